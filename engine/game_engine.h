@@ -1,0 +1,51 @@
+// The board: cells of a level with their sub-cell colour map, turns, shuffle, win test and drawing.
+#pragma once
+
+#include "engine/excircle.h"
+
+#include <QColor>
+#include <QString>
+#include <vector>
+
+class QPainter;
+
+// A pseudo-random number from 1 to n, drawn from the C library generator.
+int randint(int n);
+
+class game_engine_class {
+public:
+    game_engine_class();
+
+    // Reads a level map into the sizes and the sub-cell map. Returns false, leaving the engine
+    // unchanged, when the file is missing (after telling the player), unreadable or unusable.
+    bool LoadPuzzleLevel(const QString& path);
+    void InitPuzzleLevel();
+
+    void CalcDv();
+    void Recalc_coords();
+    void SetNewBlockSize(int bs);
+    bool IsTransparentBox(int row, int col) const;
+    void CopyGFData(std::vector<QColor>& colors, int& width, int& height) const;
+
+    void RotateClockwise(int row, int col);
+    void RotateCounterClockwise(int row, int col);
+    void Mix();
+    bool CheckWin() const;
+
+    void DrawField(QPainter& painter);
+    void DrawFieldFrom(QPainter& painter, int row, int col, int ncols, int nrows);
+
+    // Largest level width or height accepted from a map file.
+    static constexpr int maxLevelSide = 64;
+
+    int fieldWidth = 0;
+    int fieldHeight = 0;
+    int mapWidth = 0;
+    int mapHeight = 0;
+    bool gameRunning = false;
+    int gameType = 0;
+    int dv = 0;
+    int blockSize = 0;
+    std::vector<ExCircle> circles;
+    std::vector<int> levelMap;
+};

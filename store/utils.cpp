@@ -1,0 +1,298 @@
+// Reading and writing the settings, profiles and top-10 files, and listing the music folder.
+#include "store/utils.h"
+
+#include "store/report.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringConverter>
+#include <QTextStream>
+#include <algorithm>
+
+int settings_file::Gl = 0;
+int settings_file::drawGrid = 0;
+int settings_file::sound = 1;
+int settings_file::music = 1;
+int settings_file::musicLevel = 128;
+QString settings_file::LangFile = QStringLiteral("torvi_en.qm");
+QString settings_file::LangName;
+int settings_file::curr_player_idx = -1;
+int settings_file::cur_song_idx = -1;
+
+namespace {
+
+const QString settingsName = QStringLiteral("game.dat");
+const QString profilesName = QStringLiteral("profiles.dat");
+const QString top10Name = QStringLiteral("data.dat");
+
+// The data files keep the byte layout of Qt 4.0's data stream.
+void useFileFormat(QDataStream& stream)
+{
+    stream.setVersion(QDataStream::Qt_4_0);
+}
+
+// The settings file is plain text in the locale's encoding.
+void useFileFormat(QTextStream& stream)
+{
+    stream.setEncoding(QStringConverter::System);
+}
+
+}  // namespace
+
+settings_file::settings_file(const QString& name)
+    : fileName(name)
+    // A game.dat that exists but cannot be read must still leave a playable level.
+    , gameLevel(1)
+    // profiles.dat that cannot be read leaves no profiles rather than a stray count.
+    , playersCount(0)
+    , playerIt()
+{
+    curr_player_idx = -1;
+}
+
+QString settings_file::getLangFile()
+{
+    QFile file(settingsName);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&file);
+        useFileFormat(in);
+        int skipped;
+        for (int i = 0; i < 5; ++i)
+            in >> skipped;
+        QString name;
+        in >> name;
+        LangFile = name;
+        file.close();
+    }
+    return LangFile;
+}
+
+void settings_file::LoadSettings()
+{
+    if (!QFile::exists(settingsName))
+        WriteNullSettings();
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        Gl = gameLevel;
+        return;
+    }
+    QTextStream in(&file);
+    useFileFormat(in);
+    QString lang;
+    in >> drawGrid >> gameLevel >> sound >> music >> musicLevel >> lang;
+    LangFile = lang;
+    Gl = gameLevel;
+    file.close();
+}
+
+void settings_file::WriteNullSettings()
+{
+    QSaveFile file(settingsName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    useFileFormat(out);
+    out << 1 << '\n' << 1 << '\n' << 1 << '\n' << 1 << '\n' << 128 << '\n' << "torvi_en.qm" << '\n';
+    out.flush();
+    file.commit();
+}
+
+void settings_file::WriteSettings()
+{
+    Gl = gameLevel;
+
+    QSaveFile file(fileName);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (written) {
+        QTextStream out(&file);
+        useFileFormat(out);
+        out << drawGrid << '\n'
+            << gameLevel << '\n'
+            << sound << '\n'
+            << music << '\n'
+            << musicLevel << '\n'
+            << LangFile << '\n';
+        out.flush();
+        written = file.commit();
+    }
+    if (!written)
+        report::critical(QStringLiteral("Torvi"), QStringLiteral("Error write settings ."));
+}
+
+void settings_file::LoadProfile()
+{
+    if (!QFile::exists(profilesName))
+        WriteNullProfile();
+
+    QFile file(profilesName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Its profiles are still on disk: keep them there rather than overwrite them at close.
+        profilesWritable = !QFile::exists(profilesName);
+        return;
+    }
+    profilesWritable = true;
+
+    QDataStream in(&file);
+    useFileFormat(in);
+    qint32 count = 0;
+    qint32 current = 0;
+    in >> count >> current;
+    curr_player_idx = current;
+
+    players.clear();
+    if (count < 0)
+        count = 0;
+    if (count <= maxTrustedProfileCount) {
+        // Records missing at the end of the file read as empty, as the stream yields them.
+        players.resize(static_cast<size_t>(count));
+        for (player& p : players) {
+            qint32 stage = 0, level = 0, reserved = 0;
+            in >> p.name >> stage >> level >> reserved;
+            p.stage = stage;
+            p.level = level;
+            p.reserved = reserved;
+        }
+    } else {
+        // A count this large cannot be meant: take only the whole records that are there.
+        while (!in.atEnd()) {
+            player p;
+            qint32 stage = 0, level = 0, reserved = 0;
+            in >> p.name >> stage >> level >> reserved;
+            if (in.status() != QDataStream::Ok)
+                break;
+            p.stage = stage;
+            p.level = level;
+            p.reserved = reserved;
+            players.push_back(p);
+        }
+    }
+    playersCount = static_cast<int>(players.size());
+    file.close();
+}
+
+void settings_file::WriteProfile()
+{
+    if (!profilesWritable)
+        return;
+    QSaveFile file(profilesName);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QDataStream out(&file);
+    useFileFormat(out);
+    out << qint32(playersCount) << qint32(curr_player_idx);
+    const int count = std::min<int>(playersCount, static_cast<int>(players.size()));
+    for (int i = 0; i < count; ++i) {
+        const player& p = players[static_cast<size_t>(i)];
+        out << p.name << qint32(p.stage) << qint32(p.level) << qint32(p.reserved);
+    }
+    file.commit();
+}
+
+void settings_file::WriteNullProfile()
+{
+    playersCount = 0;
+    curr_player_idx = -1;
+    QSaveFile file(profilesName);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QDataStream out(&file);
+    useFileFormat(out);
+    out << qint32(playersCount) << qint32(curr_player_idx);
+    file.commit();
+}
+
+void settings_file::AddToProfile(QString name)
+{
+    players.push_back(player{name, 1, 1, 0});
+    ++playersCount;
+    curr_player_idx = playersCount - 1;
+}
+
+void settings_file::ReadTop10()
+{
+    if (!QFile::exists(top10Name))
+        WriteNullTop10();
+
+    QFile file(top10Name);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QDataStream in(&file);
+    useFileFormat(in);
+    for (int i = 0; i < 10; ++i) {
+        top10players entry{QString(), 0, 0};
+        qint32 time = 0;
+        in >> entry.name >> time;
+        entry.time = time;
+        classicTop.append(entry);
+    }
+    for (int i = 0; i < 10; ++i) {
+        top10players entry{QString(), 0, 0};
+        qint32 score = 0;
+        in >> entry.name >> score;
+        entry.score = score;
+        puzzleTop.append(entry);
+    }
+    file.close();
+}
+
+void settings_file::WriteTop10()
+{
+    // Short tables mean data.dat could not be read: leave it as it is.
+    if (classicTop.size() < 10 || puzzleTop.size() < 10)
+        return;
+    QSaveFile file(top10Name);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QDataStream out(&file);
+    useFileFormat(out);
+    for (int i = 0; i < 10; ++i)
+        out << classicTop[i].name << qint32(classicTop[i].time);
+    for (int i = 0; i < 10; ++i)
+        out << puzzleTop[i].name << qint32(puzzleTop[i].score);
+    file.commit();
+}
+
+void settings_file::WriteNullTop10()
+{
+    QSaveFile file(top10Name);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QDataStream out(&file);
+    useFileFormat(out);
+    const QString name = QStringLiteral("user");
+    for (qint32 pos = 1; pos <= 10; ++pos)
+        out << name << qint32(10000 * pos);
+    for (qint32 pos = 1; pos <= 10; ++pos)
+        out << name << qint32(10 * pos);
+    file.commit();
+}
+
+void settings_file::CheckTop10(int time)
+{
+    if (classicTop.isEmpty())
+        return;
+    // Without a current profile there is no name to enter.
+    if (curr_player_idx < 0 || curr_player_idx >= static_cast<int>(players.size()))
+        return;
+    const int ranked = std::min<int>(10, static_cast<int>(classicTop.size()));
+    for (int j = 0; j < ranked; ++j) {
+        if (classicTop[j].time > time) {
+            const QString name = players[static_cast<size_t>(curr_player_idx)].name;
+            classicTop.insert(j, top10players{name, 0, time});
+            return;
+        }
+    }
+}
+
+void settings_file::SetupPlayerList()
+{
+    QDir dir(QStringLiteral("data/music"));
+    const QStringList names = dir.entryList(
+        {QStringLiteral("*.it"), QStringLiteral("*.s3m"), QStringLiteral("*.xm"), QStringLiteral("*.mod")},
+        QDir::Files, QDir::Name | QDir::IgnoreCase);
+    playList.assign(names.begin(), names.end());
+    cur_song_idx = 0;
+}

@@ -1,0 +1,420 @@
+// The store against real files in a temporary working folder: first start, damage, round trips.
+#include "store/report.h"
+#include "store/utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray readAll(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QStringList messages;
+void recordMessage(const QString& title, const QString& text)
+{
+    messages << title + "|" + text;
+}
+
+const QByteArray userProfileFile = QByteArray::fromHex(
+    "00000001" "00000000" "00000008" "0055007300650072" "00000001" "00000001" "00000000");
+
+QByteArray defaultTop10File()
+{
+    QByteArray bytes;
+    for (int table = 0; table < 2; ++table)
+        for (int pos = 1; pos <= 10; ++pos) {
+            bytes += QByteArray::fromHex("00000008" "0075007300650072");
+            const quint32 v = table == 0 ? 10000 * pos : 10 * pos;
+            const char be[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+            bytes += QByteArray(be, 4);
+        }
+    return bytes;
+}
+
+}  // namespace
+
+class StoreTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir* dir = nullptr;
+    QString previousDir;
+
+    // Puts the statics back to their start-of-process values.
+    static void resetStatics()
+    {
+        settings_file::Gl = 0;
+        settings_file::drawGrid = 0;
+        settings_file::sound = 1;
+        settings_file::music = 1;
+        settings_file::musicLevel = 128;
+        settings_file::LangFile = "torvi_en.qm";
+        settings_file::LangName.clear();
+        settings_file::curr_player_idx = -1;
+        settings_file::cur_song_idx = -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        previousDir = QDir::currentPath();
+        report::setHandler(recordMessage);
+    }
+
+    void init()
+    {
+        dir = new QTemporaryDir;
+        QVERIFY(dir->isValid());
+        QVERIFY(QDir::setCurrent(dir->path()));
+        resetStatics();
+        messages.clear();
+    }
+
+    void cleanup()
+    {
+        QDir::setCurrent(previousDir);
+        delete dir;
+        dir = nullptr;
+    }
+
+    void firstStartWritesTheThreeDefaultFiles()
+    {
+        QCOMPARE(settings_file::getLangFile(), QString("torvi_en.qm"));
+        QVERIFY(!QFile::exists("game.dat"));
+
+        settings_file store("game.dat");
+        store.LoadSettings();
+        store.LoadProfile();
+        store.ReadTop10();
+        store.SetupPlayerList();
+
+        QCOMPARE(readAll("game.dat"), QByteArray("1\n1\n1\n1\n128\ntorvi_en.qm\n"));
+        QCOMPARE(readAll("profiles.dat"), QByteArray::fromHex("00000000FFFFFFFF"));
+        QCOMPARE(readAll("data.dat"), defaultTop10File());
+        QCOMPARE(defaultTop10File().size(), 320);
+
+        QCOMPARE(settings_file::drawGrid, 1);
+        QCOMPARE(store.gameLevel, 1);
+        QCOMPARE(settings_file::Gl, 1);
+        QCOMPARE(settings_file::sound, 1);
+        QCOMPARE(settings_file::music, 1);
+        QCOMPARE(settings_file::musicLevel, 128);
+        QCOMPARE(settings_file::LangFile, QString("torvi_en.qm"));
+        QCOMPARE(store.playersCount, 0);
+        QVERIFY(store.players.empty());
+        QCOMPARE(settings_file::curr_player_idx, -1);
+        QCOMPARE(store.classicTop.size(), 10);
+        QCOMPARE(store.classicTop[9].time, 100000);
+        QCOMPARE(store.puzzleTop[0].score, 10);
+        QCOMPARE(store.puzzleTop[9].name, QString("user"));
+        QVERIFY(store.playList.empty());
+        QCOMPARE(settings_file::cur_song_idx, 0);
+    }
+
+    void settingsFilesAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<int>>("numbers");  // grid, level, sound, music, volume
+        QTest::addColumn<QString>("lang");
+
+        QTest::newRow("two lines") << QByteArray("1\n3\n") << QList<int>{1, 3, 0, 0, 0} << QString();
+        QTest::newRow("empty sixth line") << QByteArray("0\n2\n1\n0\n40\n\n") << QList<int>{0, 2, 1, 0, 40}
+                                          << QString();
+        QTest::newRow("level 9 kept") << QByteArray("1\n9\n1\n1\n128\nx.qm\n") << QList<int>{1, 9, 1, 1, 128}
+                                      << QString("x.qm");
+        QTest::newRow("one line, blanks") << QByteArray("0 4 0 1 7 de.qm trailing") << QList<int>{0, 4, 0, 1, 7}
+                                          << QString("de.qm");
+        QTest::newRow("name cut at blank") << QByteArray("1\n1\n1\n1\n1\nmy lang.qm\n") << QList<int>{1, 1, 1, 1, 1}
+                                           << QString("my");
+        QTest::newRow("not a number") << QByteArray("1\nabc\n") << QList<int>{1, 0, 0, 0, 0} << QString("abc");
+        QTest::newRow("empty file") << QByteArray() << QList<int>{0, 0, 0, 0, 0} << QString();
+    }
+
+    void settingsFilesAsRead()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<int>, numbers);
+        QFETCH(QString, lang);
+        writeAll("game.dat", file);
+
+        QCOMPARE(settings_file::getLangFile(), lang);
+        settings_file::LangFile = "reset.qm";
+        settings_file store("game.dat");
+        store.LoadSettings();
+        QCOMPARE((QList<int>{settings_file::drawGrid, store.gameLevel, settings_file::sound, settings_file::music,
+                             settings_file::musicLevel}),
+                 numbers);
+        QCOMPARE(settings_file::Gl, numbers[1]);
+        QCOMPARE(settings_file::LangFile, lang);
+        QCOMPARE(readAll("game.dat"), file);  // reading never rewrites
+    }
+
+    void settingsRoundTrip()
+    {
+        settings_file store("game.dat");
+        store.LoadSettings();
+        settings_file::drawGrid = 0;
+        store.gameLevel = 9;
+        settings_file::sound = 0;
+        settings_file::music = 1;
+        settings_file::musicLevel = 300;
+        settings_file::LangFile = "";
+        store.WriteSettings();
+        QCOMPARE(settings_file::Gl, 9);
+        QCOMPARE(readAll("game.dat"), QByteArray("0\n9\n0\n1\n300\n\n"));
+
+        resetStatics();
+        settings_file again("game.dat");
+        again.LoadSettings();
+        QCOMPARE(again.gameLevel, 9);
+        QCOMPARE(settings_file::musicLevel, 300);
+        QCOMPARE(settings_file::sound, 0);
+        QCOMPARE(settings_file::LangFile, QString());
+        QVERIFY(messages.isEmpty());
+    }
+
+    void unreadableSettingsLeaveLevelOne()
+    {
+        QVERIFY(QDir().mkdir("game.dat"));  // exists, but cannot be read as a file
+        settings_file store("game.dat");
+        store.LoadSettings();
+        QCOMPARE(store.gameLevel, 1);
+        QCOMPARE(settings_file::Gl, 1);
+        QCOMPARE(settings_file::getLangFile(), QString("torvi_en.qm"));
+    }
+
+    void profilesAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QStringList>("names");
+
+        QTest::newRow("zero bytes") << QByteArray() << 0 << 0 << QStringList();
+        QTest::newRow("one user") << userProfileFile << 1 << 0 << QStringList{"User"};
+        QByteArray countTwo = userProfileFile;
+        countTwo[3] = 2;
+        QTest::newRow("count 2, one record") << countTwo << 2 << 0 << QStringList{"User", ""};
+        QTest::newRow("negative count") << QByteArray::fromHex("FFFFFFF0" "00000003") << 0 << 3 << QStringList();
+        QByteArray huge = userProfileFile;
+        huge[0] = char(0x7F);
+        QTest::newRow("huge count keeps whole records") << huge << 1 << 0 << QStringList{"User"};
+        QTest::newRow("index names no profile") << QByteArray::fromHex("00000000" "00000007") << 0 << 7
+                                                << QStringList();
+    }
+
+    void profilesAsRead()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, count);
+        QFETCH(int, current);
+        QFETCH(QStringList, names);
+        writeAll("profiles.dat", file);
+
+        settings_file store("game.dat");
+        store.LoadProfile();
+        QCOMPARE(store.playersCount, count);
+        QCOMPARE(int(store.players.size()), count);
+        QCOMPARE(settings_file::curr_player_idx, current);
+        QStringList read;
+        for (const auto& p : store.players)
+            read << p.name;
+        QCOMPARE(read, names);
+        if (count == 2) {
+            QCOMPARE(store.players[1].stage, 0);
+            QCOMPARE(store.players[1].level, 0);
+        }
+    }
+
+    void profilesRoundTripAndExactBytes()
+    {
+        settings_file store("game.dat");
+        store.LoadProfile();
+        QCOMPARE(readAll("profiles.dat"), QByteArray::fromHex("00000000FFFFFFFF"));
+        store.AddToProfile("User");
+        QCOMPARE(settings_file::curr_player_idx, 0);
+        QCOMPARE(store.players[0].stage, 1);
+        QCOMPARE(store.players[0].level, 1);
+        store.WriteProfile();
+        QCOMPARE(readAll("profiles.dat"), userProfileFile);
+
+        store.AddToProfile("User");
+        QCOMPARE(store.playersCount, 2);
+        QCOMPARE(settings_file::curr_player_idx, 1);
+        store.AddToProfile(QString());
+        store.AddToProfile("");
+        store.players[1].stage = 6;
+        store.players[1].reserved = -5;
+        settings_file::curr_player_idx = 1;
+        store.WriteProfile();
+
+        settings_file again("game.dat");
+        again.LoadProfile();
+        QCOMPARE(again.playersCount, 4);
+        QCOMPARE(settings_file::curr_player_idx, 1);
+        QCOMPARE(again.players[1].stage, 6);
+        QCOMPARE(again.players[1].reserved, -5);
+        QVERIFY(again.players[2].name.isNull());
+        QVERIFY(!again.players[3].name.isNull());
+        QVERIFY(again.players[3].name.isEmpty());
+    }
+
+    void top10AsRead()
+    {
+        writeAll("data.dat", QByteArray());
+        settings_file store("game.dat");
+        store.ReadTop10();
+        QCOMPARE(store.classicTop.size(), 10);
+        QCOMPARE(store.puzzleTop.size(), 10);
+        QCOMPARE(store.classicTop[0].name, QString());
+        QCOMPARE(store.classicTop[0].time, 0);
+        store.AddToProfile("A");
+        store.CheckTop10(0);
+        QCOMPARE(store.classicTop.size(), 10);  // no time beats 0
+    }
+
+    void checkTop10Positions_data()
+    {
+        QTest::addColumn<QList<int>>("times");
+        QTest::addColumn<QList<int>>("firstEleven");
+        QTest::addColumn<int>("guestAt");  // where the last new time went, -1 nowhere
+
+        QTest::newRow("9999 first") << QList<int>{9999}
+                                    << QList<int>{9999, 10000, 20000, 30000, 40000, 50000, 60000, 70000, 80000, 90000,
+                                                  100000}
+                                    << 0;
+        QTest::newRow("equal stays ahead") << QList<int>{10000}
+                                           << QList<int>{10000, 10000, 20000, 30000, 40000, 50000, 60000, 70000,
+                                                         80000, 90000, 100000}
+                                           << 1;
+        QTest::newRow("100000 nowhere") << QList<int>{100000}
+                                        << QList<int>{10000, 20000, 30000, 40000, 50000, 60000, 70000, 80000, 90000,
+                                                      100000}
+                                        << -1;
+        QTest::newRow("50 then 40") << QList<int>{50, 40}
+                                    << QList<int>{40, 50, 10000, 20000, 30000, 40000, 50000, 60000, 70000, 80000,
+                                                  90000, 100000}
+                                    << 0;
+    }
+
+    void checkTop10Positions()
+    {
+        QFETCH(QList<int>, times);
+        QFETCH(QList<int>, firstEleven);
+        QFETCH(int, guestAt);
+        settings_file store("game.dat");
+        store.ReadTop10();
+        store.AddToProfile("Guest");
+        for (int t : times)
+            store.CheckTop10(t);
+        QList<int> got;
+        for (const auto& e : store.classicTop)
+            got << e.time;
+        QCOMPARE(got, firstEleven);
+        for (int i = 0; i < store.classicTop.size(); ++i)
+            QCOMPARE(store.classicTop[i].name, QString(i == guestAt ? "Guest" : i == 1 && times.size() == 2 ? "Guest" : "user"));
+
+        // Only the first ten reach the file.
+        store.WriteTop10();
+        settings_file again("game.dat");
+        again.ReadTop10();
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(again.classicTop[i].time, firstEleven[i]);
+        QCOMPARE(again.puzzleTop[9].score, 100);
+    }
+
+    void checkTop10WithoutCurrentProfileEntersNothing()
+    {
+        settings_file store("game.dat");
+        store.ReadTop10();
+        store.AddToProfile("A");
+        settings_file::curr_player_idx = 5;
+        store.CheckTop10(1);
+        settings_file::curr_player_idx = -1;
+        store.CheckTop10(1);
+        QCOMPARE(store.classicTop.size(), 10);
+        QCOMPARE(store.classicTop[0].time, 10000);
+    }
+
+    void unreadableFilesAreNeitherReadNorOverwritten()
+    {
+        QVERIFY(QDir().mkdir("profiles.dat"));
+        QVERIFY(QDir().mkdir("data.dat"));
+        settings_file store("game.dat");
+        store.LoadProfile();
+        store.ReadTop10();
+        QCOMPARE(store.playersCount, 0);
+        QVERIFY(store.classicTop.isEmpty());
+        store.CheckTop10(5);
+        QVERIFY(store.classicTop.isEmpty());
+        store.WriteProfile();
+        store.WriteTop10();
+        QVERIFY(QFileInfo("profiles.dat").isDir());
+        QVERIFY(QFileInfo("data.dat").isDir());
+    }
+
+    void unwritableFolderKeepsOldFilesAndReportsOnce()
+    {
+        settings_file store("game.dat");
+        store.LoadSettings();
+        store.LoadProfile();
+        store.ReadTop10();
+        store.AddToProfile("Keep");
+        store.WriteProfile();
+        const QByteArray oldSettings = readAll("game.dat");
+        const QByteArray oldProfiles = readAll("profiles.dat");
+        const QByteArray oldTop = readAll("data.dat");
+
+        // Root ignores permissions, so make the files unreachable: "blocked/..." where blocked is a file.
+        writeAll("blocked", "x");
+        settings_file elsewhere("blocked/game.dat");
+        elsewhere.gameLevel = 4;
+        elsewhere.WriteSettings();
+        QCOMPARE(messages, QStringList{"Torvi|Error write settings ."});
+        QCOMPARE(settings_file::Gl, 4);
+
+        // Saving over the old files through a failing temporary leaves them whole.
+        messages.clear();
+        QFile::setPermissions(".", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const bool permissionsBite = !QFile("probe").open(QIODevice::WriteOnly);
+        if (permissionsBite) {
+            store.gameLevel = 5;
+            store.AddToProfile("Lost");
+            store.WriteSettings();
+            store.WriteProfile();
+            store.WriteTop10();
+            QCOMPARE(messages.size(), 1);
+        }
+        QFile::setPermissions(".", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(readAll("game.dat"), oldSettings);
+        QCOMPARE(readAll("profiles.dat"), oldProfiles);
+        QCOMPARE(readAll("data.dat"), oldTop);
+    }
+
+    void playlistListsModulesOnly()
+    {
+        QVERIFY(QDir().mkpath("data/music/old.xm"));
+        for (const char* name : {"b.mod", "A.it", "c.XM", "notes.txt", ".x.xm", "d.S3m"})
+            writeAll(QString("data/music/") + name, "x");
+        settings_file store("game.dat");
+        store.SetupPlayerList();
+        QCOMPARE(store.playList, (std::vector<QString>{"A.it", "b.mod", "c.XM", "d.S3m"}));
+        QCOMPARE(settings_file::cur_song_idx, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(StoreTest)
+#include "tst_store.moc"
