@@ -290,31 +290,31 @@ private slots:
     {
         QTest::addColumn<QList<int>>("times");
         QTest::addColumn<QList<int>>("firstEleven");
-        QTest::addColumn<int>("guestAt");  // where the last new time went, -1 nowhere
+        QTest::addColumn<QList<int>>("guestAt");  // positions holding the new entries
 
         QTest::newRow("9999 first") << QList<int>{9999}
                                     << QList<int>{9999, 10000, 20000, 30000, 40000, 50000, 60000, 70000, 80000, 90000,
                                                   100000}
-                                    << 0;
+                                    << QList<int>{0};
         QTest::newRow("equal stays ahead") << QList<int>{10000}
                                            << QList<int>{10000, 10000, 20000, 30000, 40000, 50000, 60000, 70000,
                                                          80000, 90000, 100000}
-                                           << 1;
+                                           << QList<int>{1};
         QTest::newRow("100000 nowhere") << QList<int>{100000}
                                         << QList<int>{10000, 20000, 30000, 40000, 50000, 60000, 70000, 80000, 90000,
                                                       100000}
-                                        << -1;
+                                        << QList<int>{};
         QTest::newRow("50 then 40") << QList<int>{50, 40}
                                     << QList<int>{40, 50, 10000, 20000, 30000, 40000, 50000, 60000, 70000, 80000,
                                                   90000, 100000}
-                                    << 0;
+                                    << QList<int>{0, 1};
     }
 
     void checkTop10Positions()
     {
         QFETCH(QList<int>, times);
         QFETCH(QList<int>, firstEleven);
-        QFETCH(int, guestAt);
+        QFETCH(QList<int>, guestAt);
         settings_file store("game.dat");
         store.ReadTop10();
         store.AddToProfile("Guest");
@@ -325,7 +325,7 @@ private slots:
             got << e.time;
         QCOMPARE(got, firstEleven);
         for (int i = 0; i < store.classicTop.size(); ++i)
-            QCOMPARE(store.classicTop[i].name, QString(i == guestAt ? "Guest" : i == 1 && times.size() == 2 ? "Guest" : "user"));
+            QCOMPARE(store.classicTop[i].name, QString(guestAt.contains(i) ? "Guest" : "user"));
 
         // Only the first ten reach the file.
         store.WriteTop10();
