@@ -289,7 +289,7 @@ private slots:
     void checkTop10Positions_data()
     {
         QTest::addColumn<QList<int>>("times");
-        QTest::addColumn<QList<int>>("firstEleven");
+        QTest::addColumn<QList<int>>("table");
         QTest::addColumn<QList<int>>("guestAt");  // positions holding the new entries
 
         QTest::newRow("9999 first") << QList<int>{9999}
@@ -313,7 +313,7 @@ private slots:
     void checkTop10Positions()
     {
         QFETCH(QList<int>, times);
-        QFETCH(QList<int>, firstEleven);
+        QFETCH(QList<int>, table);
         QFETCH(QList<int>, guestAt);
         settings_file store("game.dat");
         store.ReadTop10();
@@ -323,7 +323,7 @@ private slots:
         QList<int> got;
         for (const auto& e : store.classicTop)
             got << e.time;
-        QCOMPARE(got, firstEleven);
+        QCOMPARE(got, table);
         for (int i = 0; i < store.classicTop.size(); ++i)
             QCOMPARE(store.classicTop[i].name, QString(guestAt.contains(i) ? "Guest" : "user"));
 
@@ -332,7 +332,7 @@ private slots:
         settings_file again("game.dat");
         again.ReadTop10();
         for (int i = 0; i < 10; ++i)
-            QCOMPARE(again.classicTop[i].time, firstEleven[i]);
+            QCOMPARE(again.classicTop[i].time, table[i]);
         QCOMPARE(again.puzzleTop[9].score, 100);
     }
 
