@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRectF>
 
 class QPainter;
 
@@ -16,19 +17,19 @@ public:
     void DrawCircle(QPainter& painter);
     void DrawCircleFrame(QPainter& painter);
 
-    int x;
-    int y;
+    int x = 0;
+    int y = 0;
     int diameter;
     int blockSize;
-    bool isBorder;
-    bool borderUp;
-    bool borderLeft;
-    bool borderDown;
-    bool borderRight;
+    bool isBorder = false;
+    bool borderUp = false;
+    bool borderLeft = false;
+    bool borderDown = false;
+    bool borderRight = false;
     QColor generalColor;
-    QColor ring0[4];
-    QColor ring1[4];
-    int rotation;
+    QColor ring0[4];  // own arms: up, right, down, left
+    QColor ring1[4];  // the neighbours' arms facing this cell: up, right, down, left
+    int rotation = 0;
 
 private:
     void FillCenter(QPainter& painter);
@@ -50,4 +51,9 @@ private:
     void DrawRight(QPainter& painter);
     void DrawDown(QPainter& painter);
     void DrawLeft(QPainter& painter);
+
+    // The circle of the square whose top-left corner is (px, py).
+    QRectF CircleRect(int px, int py) const;
+    void DrawFillHalf(QPainter& painter, int px, int py, int startAngle);
+    void DrawHalf(QPainter& painter, int px, int py, int startAngle);
 };

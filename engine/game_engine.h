@@ -37,6 +37,10 @@ public:
 
     // Largest level width or height accepted from a map file.
     static constexpr int maxLevelSide = 64;
+    // Highest game level whose classic shuffle is honoured in full; higher levels shuffle as this one.
+    static constexpr int maxClassicShuffleLevel = 100;
+    // Larger map files are not level maps: the largest level needs a few kilobytes.
+    static constexpr qint64 maxLevelFileBytes = 1 << 20;
 
     int fieldWidth = 0;
     int fieldHeight = 0;
@@ -48,4 +52,18 @@ public:
     int blockSize = 0;
     std::vector<ExCircle> circles;
     std::vector<int> levelMap;
+
+private:
+    int& MapAt(int mapRow, int mapCol) { return levelMap[mapRow * mapWidth + mapCol]; }
+    int MapAt(int mapRow, int mapCol) const { return levelMap[mapRow * mapWidth + mapCol]; }
+    ExCircle& CellAt(int row, int col) { return circles[row * fieldWidth + col]; }
+    const ExCircle& CellAt(int row, int col) const { return circles[row * fieldWidth + col]; }
+    bool IsFigureCell(const ExCircle& cell) const;
+
+    void PlaceWalls();
+    // Copies the map's colours into the cells of rows firstRow..lastRow, columns firstCol..lastCol.
+    void RefreshColors(int firstRow, int lastRow, int firstCol, int lastCol);
+    void Rotate(int row, int col, bool clockwise);
+    void MixClassic();
+    void MixPuzzle();
 };
