@@ -2,11 +2,8 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QImage>
 #include <QString>
-
-class QPainter;
 
 namespace art {
 
@@ -16,7 +13,6 @@ QImage canvas(int width, int height);
 // Bold lettering face loaded from a font file, so every run draws the same outlines.
 // Returns false when the file cannot be loaded.
 bool loadLetteringFont(const QString& fontFile);
-QFont letteringFont(qreal pixelSize);
 
 // Main menu and its two highlighted entries.
 QImage menuPicture();
@@ -26,10 +22,7 @@ QImage puzzleHighlight();
 // Board and panel textures: 5 x 5 tiles with a diagonal line.
 QImage textureTile(QColor base, QColor line);
 
-// Pictures painted in a 32 x 32 unit box, so one drawing serves every size.
-void paintPeople(QPainter& p);
-void paintStar(QPainter& p);
-
+// Icons of the toolbar, the windows and the profile buttons, the star and the list backgrounds.
 QImage usersIcon();
 QImage starPicture();
 QImage mainMenuIcon();

@@ -13,6 +13,7 @@ namespace art {
 
 namespace {
 
+// Drawings are made in a 32 x 32 unit box, so one drawing serves every size.
 constexpr qreal unitBox = 32;
 
 using UnitPainting = std::function<void(QPainter&)>;
@@ -144,24 +145,6 @@ void paintScrewdriver(QPainter& p)
     p.drawLine(QPointF(-11, -1.2), QPointF(-3.5, -1.2));
 }
 
-}  // namespace
-
-QImage canvas(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-QImage textureTile(QColor base, QColor line)
-{
-    QImage tile(5, 5, QImage::Format_ARGB32);
-    tile.fill(base);
-    for (int i = 0; i < 5; ++i)
-        tile.setPixelColor(i, i, line);
-    return tile;
-}
-
 void paintPeople(QPainter& p)
 {
     paintPerson(p, QPointF(21.5, 8.5), 5, QRectF(13, 15, 17.5, 11.5), QColor(40, 92, 190));
@@ -190,6 +173,24 @@ void paintStar(QPainter& p)
     p.setPen(QPen(QColor(160, 92, 0), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(gold);
     p.drawPath(star);
+}
+
+}  // namespace
+
+QImage canvas(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage textureTile(QColor base, QColor line)
+{
+    QImage tile(5, 5, QImage::Format_ARGB32);
+    tile.fill(base);
+    for (int i = 0; i < 5; ++i)
+        tile.setPixelColor(i, i, line);
+    return tile;
 }
 
 QImage usersIcon()

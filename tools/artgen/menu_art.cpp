@@ -1,6 +1,7 @@
 // The main-menu picture: a stained-glass mosaic, the game's name and the two menu entries.
 #include "art.h"
 
+#include <QFont>
 #include <QFontDatabase>
 #include <QLinearGradient>
 #include <QPainter>
@@ -142,8 +143,18 @@ void paintGreetingPanel(QPainter& p)
     p.drawRoundedRect(panel, 12, 12);
 }
 
+QFont letteringFont(int pixelSize)
+{
+    QFont font(letteringFamily);
+    font.setBold(true);
+    font.setPixelSize(pixelSize);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    return font;
+}
+
 // Outline of `text` in the lettering face, centred on `centre`.
-QPainterPath letteringPath(const QString& text, qreal pixelSize, QPointF centre)
+QPainterPath letteringPath(const QString& text, int pixelSize, QPointF centre)
 {
     QPainterPath path;
     path.addText(0, 0, letteringFont(pixelSize), text);
@@ -212,16 +223,6 @@ bool loadLetteringFont(const QString& fontFile)
         return false;
     letteringFamily = QFontDatabase::applicationFontFamilies(id).value(0);
     return !letteringFamily.isEmpty();
-}
-
-QFont letteringFont(qreal pixelSize)
-{
-    QFont font(letteringFamily);
-    font.setBold(true);
-    font.setPixelSize(int(pixelSize));
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(true);
-    return font;
 }
 
 QImage menuPicture()
