@@ -1,8 +1,41 @@
-// Program entry; the main window is not built yet, so the game says so and stops.
-#include <cstdio>
+// Program entry: seeds the random generator, installs the chosen translation and runs the main window.
+#include "play/reports.h"
+#include "shell/window.h"
+#include "store/utils.h"
 
-int main()
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTranslator>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// game.dat names a file inside languages/; anything that could lead elsewhere is not loaded.
+bool isPlainFileName(const QString& name)
 {
-    std::fputs("torvi: the main window is not built yet\n", stderr);
-    return 1;
+    return !name.isEmpty() && !name.contains(u'/') && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    QApplication app(argc, argv);
+    installMessageBoxReports();
+    QTranslator translator;
+
+    const QString langFile = settings_file::getLangFile();
+    const QString path = QDir::currentPath() + QStringLiteral("/languages/") + langFile;
+    if (isPlainFileName(langFile) && QFileInfo(path).isFile()) {
+        static_cast<void>(translator.load(path));
+        settings_file::LangName = translator.translate("Window", "English");
+        QCoreApplication::installTranslator(&translator);
+    }
+
+    Window w;
+    w.show();
+    return app.exec();
 }
