@@ -39,6 +39,19 @@ void useFileFormat(QTextStream& stream)
     stream.setEncoding(QStringConverter::System);
 }
 
+// Replaces the file by the bytes, whole or not at all. A short write (a full disk, a size limit)
+// passes unnoticed through the streams and through a buffered commit, so the bytes are built
+// first and go to the file unbuffered, where their count can be checked.
+bool saveWhole(const QString& name, const QByteArray& bytes, QIODevice::OpenMode mode = {})
+{
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | mode))
+        return false;
+    if (file.write(bytes) != bytes.size())
+        return false;  // the unfinished temporary file is discarded, the old file stays
+    return file.commit();
+}
+
 }  // namespace
 
 settings_file::settings_file(const QString& name)
@@ -90,35 +103,29 @@ void settings_file::LoadSettings()
 
 void settings_file::WriteNullSettings()
 {
-    QSaveFile file(settingsName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
-    QTextStream out(&file);
+    QByteArray bytes;
+    QTextStream out(&bytes, QIODevice::WriteOnly);
     useFileFormat(out);
     out << 1 << '\n' << 1 << '\n' << 1 << '\n' << 1 << '\n' << 128 << '\n' << "torvi_en.qm" << '\n';
     out.flush();
-    file.commit();
+    saveWhole(settingsName, bytes, QIODevice::Text);
 }
 
 void settings_file::WriteSettings()
 {
     Gl = gameLevel;
 
-    QSaveFile file(fileName);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
-    if (written) {
-        QTextStream out(&file);
-        useFileFormat(out);
-        out << drawGrid << '\n'
-            << gameLevel << '\n'
-            << sound << '\n'
-            << music << '\n'
-            << musicLevel << '\n'
-            << LangFile << '\n';
-        out.flush();
-        written = file.commit();
-    }
-    if (!written)
+    QByteArray bytes;
+    QTextStream out(&bytes, QIODevice::WriteOnly);
+    useFileFormat(out);
+    out << drawGrid << '\n'
+        << gameLevel << '\n'
+        << sound << '\n'
+        << music << '\n'
+        << musicLevel << '\n'
+        << LangFile << '\n';
+    out.flush();
+    if (!saveWhole(fileName, bytes, QIODevice::Text))
         report::critical(QStringLiteral("Torvi"), QStringLiteral("Error write settings ."));
 }
 
@@ -177,10 +184,8 @@ void settings_file::WriteProfile()
 {
     if (!profilesWritable)
         return;
-    QSaveFile file(profilesName);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     useFileFormat(out);
     out << qint32(playersCount) << qint32(curr_player_idx);
     const int count = std::min<int>(playersCount, static_cast<int>(players.size()));
@@ -188,20 +193,18 @@ void settings_file::WriteProfile()
         const player& p = players[static_cast<size_t>(i)];
         out << p.name << qint32(p.stage) << qint32(p.level) << qint32(p.reserved);
     }
-    file.commit();
+    saveWhole(profilesName, bytes);
 }
 
 void settings_file::WriteNullProfile()
 {
     playersCount = 0;
     curr_player_idx = -1;
-    QSaveFile file(profilesName);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     useFileFormat(out);
     out << qint32(playersCount) << qint32(curr_player_idx);
-    file.commit();
+    saveWhole(profilesName, bytes);
 }
 
 void settings_file::AddToProfile(QString name)
@@ -243,31 +246,27 @@ void settings_file::WriteTop10()
     // Short tables mean data.dat could not be read: leave it as it is.
     if (classicTop.size() < 10 || puzzleTop.size() < 10)
         return;
-    QSaveFile file(top10Name);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     useFileFormat(out);
     for (int i = 0; i < 10; ++i)
         out << classicTop[i].name << qint32(classicTop[i].time);
     for (int i = 0; i < 10; ++i)
         out << puzzleTop[i].name << qint32(puzzleTop[i].score);
-    file.commit();
+    saveWhole(top10Name, bytes);
 }
 
 void settings_file::WriteNullTop10()
 {
-    QSaveFile file(top10Name);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     useFileFormat(out);
     const QString name = QStringLiteral("user");
     for (qint32 pos = 1; pos <= 10; ++pos)
         out << name << qint32(10000 * pos);
     for (qint32 pos = 1; pos <= 10; ++pos)
         out << name << qint32(10 * pos);
-    file.commit();
+    saveWhole(top10Name, bytes);
 }
 
 void settings_file::CheckTop10(int time)
