@@ -91,7 +91,7 @@ const char* FMOD_ErrorString(int errcode)
     case FSOUND_ERR_NONE:
         return "No error.";
     case FSOUND_ERR_INIT:
-        text = "The sound output could not be opened. Music is switched off.";
+        text = "The sound output could not be opened.";
         if (!startFailure.empty())
             text += "\n(" + startFailure + ")";
         return text.c_str();
