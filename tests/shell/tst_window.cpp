@@ -1,0 +1,590 @@
+// Behaviour of the main window: start-up, sizes, profiles, top 10, preview, options and the music player.
+#include "engine/game_engine.h"
+#include "play/renderarea.h"
+#include "shell/about.h"
+#include "shell/configdialog.h"
+#include "shell/selprofile.h"
+#include "shell/spicture.h"
+#include "shell/top10.h"
+#include "shell/window.h"
+#include "sound/sound.h"
+#include "store/report.h"
+#include "store/utils.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QStringList reports;
+
+void recordReport(const QString& title, const QString& text)
+{
+    reports << title + u'|' + text;
+}
+
+// Runs `answer` on the first modal dialog that opens while `action` runs; gives up after five seconds.
+void answerModal(const std::function<void(QWidget*)>& answer, const std::function<void()>& action)
+{
+    QTimer poll;
+    int ticks = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll.stop();
+            answer(modal);
+        } else if (++ticks > 500) {
+            poll.stop();
+        }
+    });
+    poll.start(10);
+    action();
+}
+
+// Points at the main menu's classic entry and clicks it, as a player starts the classic game.
+void startClassicGame(Window* w)
+{
+    // A move to the same place as before would not reach the widget: come from elsewhere.
+    QTest::mouseMove(w->renderArea, QPoint(300, 200));
+    QTest::mouseMove(w->renderArea, QPoint(60, 50));
+    QTest::mouseClick(w->renderArea, Qt::LeftButton, {}, QPoint(60, 50));
+}
+
+QStringList rows(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+}  // namespace
+
+// A working folder with chosen data files, and the main window built in it.
+class Game {
+public:
+    Game() : previous(QDir::currentPath()) { QDir::setCurrent(dir.path()); }
+
+    ~Game()
+    {
+        if (window) {
+            // The window keeps its store and its five windows for the whole run; a test run has many.
+            delete window->configDialog;
+            delete window->selProfile;
+            delete window->top10;
+            delete window->about;
+            delete window->preview;
+            delete window->settings;
+            if (window->song)
+                FMUSIC_FreeSong(window->song);
+        }
+        window.reset();
+        QDir::setCurrent(previous);
+    }
+
+    void writeSettings(int music, int musicLevel, const QString& lang = QStringLiteral("torvi_en.qm"))
+    {
+        QFile file(QStringLiteral("game.dat"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream(&file) << "0\n1\n1\n" << music << '\n' << musicLevel << '\n' << lang << '\n';
+    }
+
+    void writeProfiles(const QStringList& names, int current)
+    {
+        settings_file store(QStringLiteral("game.dat"));
+        store.LoadProfile();
+        for (const QString& name : names)
+            store.AddToProfile(name);
+        settings_file::curr_player_idx = current;
+        store.WriteProfile();
+    }
+
+    void addSongs(const QStringList& names)
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("data/music"));
+        for (const QString& name : names) {
+            const QString target = QStringLiteral("data/music/") + name;
+            if (name.startsWith(QLatin1String("broken"))) {
+                QFile file(target);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("not a module");
+            } else {
+                QVERIFY(QFile::copy(qEnvironmentVariable("TORVI_SOURCE_DIR") + "/tests/sound/short.xm", target));
+            }
+        }
+    }
+
+    Window* start()
+    {
+        window = std::make_unique<Window>();
+        return window.get();
+    }
+
+    QTemporaryDir dir;
+    QString previous;
+    std::unique_ptr<Window> window;
+};
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { report::setHandler(recordReport); }
+    void init() { reports.clear(); }
+
+    void firstStart_asksForName_data();
+    void firstStart_asksForName();
+    void mainMenuSize();
+    void toolbarActions();
+    void storedIndex_data();
+    void storedIndex();
+    void levelSizeAndPreview();
+    void profiles_addAndDelete();
+    void top10Lines();
+    void top10_shortTable();
+    void volumeKeys_data();
+    void volumeKeys();
+    void playlist();
+    void playlist_musicOffAndBrokenSong();
+    void options_applyAndTimerOnce();
+    void close_hidesWindowsAndWrites();
+};
+
+void TestWindow::firstStart_asksForName_data()
+{
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("stored");
+    const QString twenty = QStringLiteral("abcdefghijklmnopqrst");
+    QTest::newRow("offered home name") << QByteArray("/home/player") << "player" << true << "player" << "player";
+    QTest::newRow("root home offers nothing") << QByteArray("/") << "Ann" << true << "" << "Ann";
+    QTest::newRow("twenty-five characters") << QByteArray("/home/p") << twenty + "uvwxy" << true << "p" << twenty;
+    QTest::newRow("place marker kept") << QByteArray("/home/p") << "%1" << true << "p" << "%1";
+    QTest::newRow("empty gives User") << QByteArray("/home/p") << "" << true << "p" << "User";
+    QTest::newRow("cancel gives User") << QByteArray("/home/p") << "Ann" << false << "p" << "User";
+}
+
+void TestWindow::firstStart_asksForName()
+{
+    QFETCH(QByteArray, home);
+    QFETCH(QString, typed);
+    QFETCH(bool, accept);
+    QFETCH(QString, offered);
+    QFETCH(QString, stored);
+    Game game;
+    game.writeSettings(0, 128);
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home);
+    QString shown;
+    bool mainWindowVisible = true;
+    answerModal(
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            QVERIFY(dialog);
+            shown = dialog->textValue();
+            mainWindowVisible = dialog->parentWidget() && dialog->parentWidget()->isVisible();
+            dialog->setTextValue(typed);
+            accept ? dialog->accept() : dialog->reject();
+        },
+        [&] { game.start(); });
+    qputenv("HOME", previousHome);
+
+    QCOMPARE(shown, offered);
+    QVERIFY(!mainWindowVisible);
+    Window* w = game.window.get();
+    QCOMPARE(w->settings->playersCount, 1);
+    QCOMPARE(w->settings->players.at(0).name, stored);
+    QCOMPARE(w->settings->players.at(0).stage, 1);
+    QCOMPARE(w->settings->players.at(0).level, 1);
+    QCOMPARE(settings_file::curr_player_idx, 0);
+    QCOMPARE(rows(w->selProfile->list), QStringList{stored});
+    QVERIFY(!w->selProfile->isVisible());
+}
+
+void TestWindow::mainMenuSize()
+{
+    Game game;
+    game.writeSettings(0, 128);
+    game.writeProfiles({"Ann"}, 0);
+    Window* w = game.start();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->centralWidget()->size(), QSize(402, 402));
+    QCOMPARE(w->renderArea->size(), QSize(400, 400));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QCOMPARE(w->size(), QSize(402, 402 + w->toolbar->height()));
+
+    // A game's size, then back on the main menu the same 402 x 402 frame.
+    w->setWinSize(260, 260);
+    QCoreApplication::processEvents();
+    w->mainMenu();
+    QCoreApplication::processEvents();
+    QCOMPARE(w->centralWidget()->size(), QSize(402, 402));
+
+    const Qt::WindowFlags flags = w->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Torvi"));
+}
+
+void TestWindow::toolbarActions()
+{
+    Game game;
+    game.writeSettings(0, 128);
+    game.writeProfiles({"Ann"}, 0);
+    Window* w = game.start();
+    QCOMPARE(w->toolbar->iconSize(), QSize(64, 64));
+    QVERIFY(!w->toolbar->isMovable());
+    QCOMPARE(w->toolbar->contextMenuPolicy(), Qt::PreventContextMenu);
+    QStringList texts;
+    QStringList keys;
+    for (QAction* action : w->toolbar->actions()) {
+        texts << action->text();
+        keys << action->shortcut().toString(QKeySequence::PortableText);
+        QVERIFY(!action->icon().isNull());
+    }
+    QCOMPARE(texts, (QStringList{"&Main menu", "&Options", "&Profiles", "P&review", "&Top 10", "&About", "&Close"}));
+    QCOMPARE(keys, (QStringList{"Ctrl+M", "Ctrl+O", "Ctrl+U", "Ctrl+P", "Ctrl+T", "Ctrl+A", "Ctrl+Q"}));
+}
+
+void TestWindow::storedIndex_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("windowOpen");
+    QTest::newRow("names a profile") << 1 << false;
+    QTest::newRow("negative") << -1 << true;
+    QTest::newRow("equal to the count") << 2 << true;
+    QTest::newRow("far past the end") << 99 << true;
+}
+
+void TestWindow::storedIndex()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, windowOpen);
+    Game game;
+    game.writeSettings(0, 128);
+    game.writeProfiles({"Ann", "Bob"}, stored);
+    Window* w = game.start();
+    QCOMPARE(w->selProfile->isVisible(), windowOpen);
+    QCOMPARE(rows(w->selProfile->list), (QStringList{"Ann", "Bob"}));
+    QCOMPARE(w->selProfile->list->currentRow(), -1);
+    if (windowOpen) {
+        QCOMPARE(w->selProfile->windowModality(), Qt::ApplicationModal);
+        // The index is kept as read until the player chooses.
+        QCOMPARE(settings_file::curr_player_idx, stored);
+        w->selProfile->list->setCurrentRow(1);
+        w->selProfile->okButton->click();
+        QVERIFY(!w->selProfile->isVisible());
+    }
+    QCOMPARE(settings_file::curr_player_idx, 1);
+}
+
+void TestWindow::levelSizeAndPreview()
+{
+    Game game;
+    game.writeSettings(0, 128);
+    game.writeProfiles({"Ann"}, 0);
+    Window* w = game.start();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+
+    // On the main menu the preview action does nothing.
+    w->ShowPreview();
+    QVERIFY(!w->preview->isVisible());
+
+    // The classic entry of the main menu starts the game, whose level load sizes the window.
+    startClassicGame(w);
+    QVERIFY(w->renderArea->engine.gameRunning);
+    const int toolbar = w->toolbar->sizeHint().height();
+    QCOMPARE(w->size(), QSize(260, 260 + toolbar + 70));
+    QCOMPARE(w->preview->gfWidth, 3);
+    QCOMPARE(w->preview->gfHeight, 3);
+    QCOMPARE(w->preview->geometry(), QRect(w->x() + w->width() + 10, w->y() + 20, 60, 60));
+    QVERIFY(!w->preview->isVisible());
+    QVERIFY(!w->preview->gfReady);
+
+    w->ShowPreview();
+    QVERIFY(w->preview->isVisible());
+    QVERIFY(w->preview->gfReady);
+    QCOMPARE(w->preview->geometry(), QRect(w->x() + w->width(), w->y(), 80, 80));
+
+    // "&Profiles" is refused during a game.
+    w->SelectProfile();
+    QVERIFY(!w->selProfile->isVisible());
+}
+
+void TestWindow::profiles_addAndDelete()
+{
+    Game game;
+    game.writeSettings(0, 128);
+    game.writeProfiles({"A", "B", "C"}, 2);
+    Window* w = game.start();
+    SelProfile* window = w->selProfile;
+    const auto names = [&] {
+        QStringList stored;
+        for (const auto& p : w->settings->players)
+            stored << p.name;
+        return stored;
+    };
+
+    window->list->setCurrentRow(0);
+    window->deleteButton->click();
+    QCOMPARE(names(), (QStringList{"B", "C"}));
+    QCOMPARE(rows(window->list), (QStringList{"B", "C"}));
+    QCOMPARE(window->list->currentRow(), -1);
+    QCOMPARE(w->settings->playersCount, 2);
+    QCOMPARE(settings_file::curr_player_idx, 1);
+
+    // Deleting the current profile leaves none current; progress then lands nowhere.
+    window->list->setCurrentRow(1);
+    window->deleteButton->click();
+    QCOMPARE(settings_file::curr_player_idx, -1);
+    w->LevelCompleted(3, 4);
+    QCOMPARE(w->settings->players.at(0).stage, 1);
+    QCOMPARE(w->settings->players.at(0).level, 1);
+
+    // Indexes that name no profile change nothing.
+    w->SetProfile(1);
+    w->SetProfile(-1);
+    QCOMPARE(settings_file::curr_player_idx, -1);
+    w->DeleteProfileName_slot(1);
+    w->DeleteProfileName_slot(-1);
+    QCOMPARE(names(), QStringList{"B"});
+
+    // A new profile becomes current everywhere, so its progress is its own.
+    QSignalSpy reported(window, &SelProfile::AddProfileName);
+    answerModal(
+        [](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->setTextValue(QStringLiteral("D"));
+            dialog->accept();
+        },
+        [&] { window->addButton->click(); });
+    QCOMPARE(reported.count(), 1);
+    QCOMPARE(names(), (QStringList{"B", "D"}));
+    QCOMPARE(rows(window->list), (QStringList{"B", "D"}));
+    QCOMPARE(settings_file::curr_player_idx, 1);
+    w->LevelCompleted(2, 3);
+    QCOMPARE(w->settings->players.at(1).stage, 2);
+    QCOMPARE(w->settings->players.at(1).level, 3);
+    QCOMPARE(w->settings->players.at(0).stage, 1);
+
+    window->list->setCurrentRow(0);
+    window->okButton->click();
+    QCOMPARE(settings_file::curr_player_idx, 0);
+}
+
+void TestWindow::top10Lines()
+{
+    Game game;
+    game.writeSettings(0, 128);
+    game.writeProfiles({"Guest", "%1"}, 0);
+    Window* w = game.start();
+    QListWidget* list = w->top10->classicTab->list;
+
+    w->ShowTop10();
+    QVERIFY(w->top10->isVisible());
+    QCOMPARE(w->top10->windowModality(), Qt::ApplicationModal);
+    w->top10->close();
+    w->ShowTop10();
+    QCOMPARE(list->count(), 11);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Name    Time"));
+    QCOMPARE(list->item(1)->text(), QStringLiteral("1. user  10000 sec."));
+    QCOMPARE(list->item(10)->text(), QStringLiteral("10. user  100000 sec."));
+    w->top10->close();
+
+    w->ClassicGameCompleted(42);
+    settings_file::curr_player_idx = 1;
+    w->ClassicGameCompleted(15000);
+    w->ShowTop10();
+    QCOMPARE(list->count(), 11);
+    QCOMPARE(list->item(1)->text(), QStringLiteral("1. Guest  42 sec."));
+    QCOMPARE(list->item(3)->text(), QStringLiteral("3. %1  15000 sec."));
+    QCOMPARE(list->item(10)->text(), QStringLiteral("10. user  80000 sec."));
+}
+
+void TestWindow::top10_shortTable()
+{
+    Game game;
+    game.writeSettings(0, 128);
+    game.writeProfiles({"Ann"}, 0);
+    Window* w = game.start();
+    w->settings->classicTop = w->settings->classicTop.mid(0, 3);
+    w->ShowTop10();
+    const QStringList lines = rows(w->top10->classicTab->list);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.last(), QStringLiteral("3. user  30000 sec."));
+}
+
+void TestWindow::volumeKeys_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<int>>("after");
+    QTest::newRow("up from 128") << 128 << int(Qt::Key_Up)
+                                 << QList<int>{143, 158, 173, 188, 203, 218, 233, 248, 255, 255};
+    QTest::newRow("down to the bottom") << 20 << int(Qt::Key_Down) << QList<int>{5, 1, 1};
+    QTest::newRow("stored far above") << INT_MAX << int(Qt::Key_Up) << QList<int>{255};
+    QTest::newRow("stored far below") << INT_MIN << int(Qt::Key_Down) << QList<int>{1};
+    QTest::newRow("stored above, down") << 300 << int(Qt::Key_Down) << QList<int>{255, 240};
+}
+
+void TestWindow::volumeKeys()
+{
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(QList<int>, after);
+    Game game;
+    game.writeSettings(0, start);
+    game.writeProfiles({"Ann"}, 0);
+    Window* w = game.start();
+    QCOMPARE(settings_file::musicLevel, start);
+    for (int expected : after) {
+        QTest::keyClick(w, Qt::Key(key));
+        QCOMPARE(settings_file::musicLevel, expected);
+        QCOMPARE(w->configDialog->musicLevelSlider->value(), expected);
+    }
+}
+
+void TestWindow::playlist()
+{
+    Game game;
+    game.writeSettings(1, 128);
+    game.writeProfiles({"Ann"}, 0);
+    game.addSongs({"a.xm", "b.xm", "c.xm"});
+    Window* w = game.start();
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
+    QVERIFY(w->song);
+    QCOMPARE(settings_file::cur_song_idx, 0);
+    QVERIFY(w->playListTimer);
+    QVERIFY(w->playListTimer->isActive());
+    QCOMPARE(w->playListTimer->interval(), 1000);
+
+    QTest::keyClick(w, Qt::Key_Left);
+    QCOMPARE(settings_file::cur_song_idx, 2);
+    QTest::keyClick(w, Qt::Key_Right);
+    QCOMPARE(settings_file::cur_song_idx, 0);
+    QTest::keyClick(w, Qt::Key_Right);
+    QCOMPARE(settings_file::cur_song_idx, 1);
+    QVERIFY(!FMUSIC_IsFinished(w->song));
+
+    // A finished song is followed by the next one at the timer's tick.
+    w->PlayListTime();
+    QCOMPARE(settings_file::cur_song_idx, 1);
+    FMUSIC_StopSong(w->song);
+    w->PlayListTime();
+    QCOMPARE(settings_file::cur_song_idx, 2);
+    QVERIFY(!FMUSIC_IsFinished(w->song));
+    QVERIFY(reports.isEmpty());
+}
+
+void TestWindow::playlist_musicOffAndBrokenSong()
+{
+    Game game;
+    game.writeSettings(0, 128);
+    game.writeProfiles({"Ann"}, 0);
+    game.addSongs({"a.xm", "broken.mod"});
+    Window* w = game.start();
+    QVERIFY(!w->song);
+    QVERIFY(!w->playListTimer);
+    QCOMPARE(settings_file::cur_song_idx, -1);
+
+    // Left before any song plays the last one, here the file that does not load.
+    QTest::keyClick(w, Qt::Key_Left);
+    QCOMPARE(settings_file::cur_song_idx, 1);
+    QVERIFY(!w->song);
+    QCOMPARE(reports, QStringList{"Error!|Song not loaded!"});
+
+    QTest::keyClick(w, Qt::Key_Left);
+    QCOMPARE(settings_file::cur_song_idx, 0);
+    QVERIFY(w->song);
+    QCOMPARE(reports.size(), 1);
+}
+
+void TestWindow::options_applyAndTimerOnce()
+{
+    Game game;
+    game.writeSettings(0, 128);
+    game.writeProfiles({"Ann"}, 0);
+    Window* w = game.start();
+    ConfigDialog* dialog = w->configDialog;
+    QPushButton* closeButton = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Close"))
+            closeButton = button;
+    QVERIFY(closeButton);
+    const auto runOptions = [&](const std::function<void()>& change, bool accept) {
+        answerModal(
+            [&](QWidget*) {
+                change();
+                accept ? closeButton->click() : dialog->reject();
+            },
+            [&] { w->optionsA(); });
+    };
+
+    // Rejected: nothing applied.
+    runOptions([&] { dialog->gameLevelSlider->setValue(4); }, false);
+    QCOMPARE(w->settings->gameLevel, 1);
+
+    runOptions([&] { dialog->musicCheck->setChecked(true); }, true);
+    QCOMPARE(w->settings->gameLevel, 4);
+    QCOMPARE(settings_file::Gl, 4);
+    QCOMPARE(settings_file::music, 1);
+    QVERIFY(w->playListTimer);
+    QTimer* timer = w->playListTimer;
+    QFile file(QStringLiteral("game.dat"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QCOMPARE(file.readAll(), QByteArray("0\n4\n1\n1\n128\ntorvi_en.qm\n"));
+    file.close();
+
+    runOptions([&] { dialog->musicCheck->setChecked(false); }, true);
+    runOptions([&] { dialog->musicCheck->setChecked(true); }, true);
+    QCOMPARE(w->playListTimer, timer);
+    QCOMPARE(w->findChildren<QTimer*>(Qt::FindDirectChildrenOnly), QList<QTimer*>{timer});
+    QVERIFY(timer->isActive());
+}
+
+void TestWindow::close_hidesWindowsAndWrites()
+{
+    Game game;
+    game.writeSettings(0, 128);
+    game.writeProfiles({"Ann"}, 0);
+    Window* w = game.start();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    startClassicGame(w);
+    w->ShowPreview();
+    QVERIFY(w->preview->isVisible());
+    w->LevelCompleted(2, 7);
+    QVERIFY(QFile::remove(QStringLiteral("data.dat")));
+    QVERIFY(w->close());
+    QVERIFY(!w->preview->isVisible());
+    QVERIFY(QFile::exists(QStringLiteral("data.dat")));
+    QFile profiles(QStringLiteral("profiles.dat"));
+    QVERIFY(profiles.open(QIODevice::ReadOnly));
+    // Count 1, current 0, "Ann" in UTF-16, stage 2, level 7, reserved 0.
+    QCOMPARE(profiles.readAll().toHex(),
+             QByteArray("00000001" "00000000" "00000006" "0041006e006e" "00000002" "00000007" "00000000"));
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
