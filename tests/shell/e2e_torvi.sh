@@ -1,0 +1,132 @@
+#!/bin/bash
+# Runs the real game under a private X server: first start, second start, translations, saved files.
+#   e2e_torvi.sh <torvi binary> <compiled languages folder>
+set -euo pipefail
+
+torvi=$1
+languages=$2
+
+if [ "${3:-}" != --inside ]; then
+  export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}/runtime-$(id -u)}
+  mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+  exec timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$torvi" "$languages" --inside
+fi
+
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits up to 20 s for a window whose whole name matches, and prints its id.
+find_window() {
+  timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1
+}
+
+start_game() {
+  (cd "$1" && exec "$torvi") &
+  pid=$!
+}
+
+answer_name_dialog() {
+  local dialog
+  dialog=$(find_window "$1") || true
+  [ -n "$dialog" ] || fail "no name dialog titled '$1'"
+  xdotool windowfocus --sync "$dialog"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+}
+
+# Checks the main window's main-menu size and centring, then closes it with Ctrl+Q.
+check_main_window_and_quit() {
+  local main geometry width height x y
+  main=$(find_window Torvi) || true
+  [ -n "$main" ] || fail "main window not shown"
+  sleep 0.5
+  geometry=$(xdotool getwindowgeometry --shell "$main")
+  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+  height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+  x=$(sed -n 's/^X=//p' <<<"$geometry")
+  y=$(sed -n 's/^Y=//p' <<<"$geometry")
+  [ "$width" -eq 402 ] || fail "main window $width wide, not 402"
+  # 402 for the framed play area, and a toolbar of 64-pixel icons above it.
+  [ "$height" -gt $((402 + 64)) ] && [ "$height" -lt $((402 + 120)) ] || fail "main window $height high"
+  [ "$x" -eq $(((1024 - width) / 2)) ] && [ "$y" -eq $(((768 - height) / 2)) ] || fail "not centred: $x,$y"
+  xdotool windowfocus --sync "$main"
+  xdotool key --clearmodifiers ctrl+q
+  local status=0
+  timeout 20 tail --pid="$pid" -f /dev/null || fail "the game did not end after Ctrl+Q"
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "exit code $status"
+}
+
+hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+utf16() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16BE | od -An -v -tx1 | tr -d ' \n'; }
+int32() { printf '%08x' "$1"; }
+
+expected_top10() {
+  local pos name
+  name=$(int32 8)$(utf16 user)
+  for pos in 1 2 3 4 5 6 7 8 9 10; do printf '%s%s' "$name" "$(int32 $((10000 * pos)))"; done
+  for pos in 1 2 3 4 5 6 7 8 9 10; do printf '%s%s' "$name" "$(int32 $((10 * pos)))"; done
+}
+
+echo "first start in an empty folder"
+first=$work/first
+mkdir "$first"
+start_game "$first"
+answer_name_dialog "Creating new profile" "Tester"
+check_main_window_and_quit
+[ "$(cat "$first/game.dat")" = "$(printf '1\n1\n1\n1\n128\ntorvi_en.qm')" ] || fail "game.dat: $(cat "$first/game.dat")"
+[ "$(stat -c %s "$first/game.dat")" -eq 24 ] || fail "game.dat size"
+[ "$(hex "$first/profiles.dat")" = "$(int32 1)$(int32 0)$(int32 12)$(utf16 Tester)$(int32 1)$(int32 1)$(int32 0)" ] \
+  || fail "profiles.dat: $(hex "$first/profiles.dat")"
+[ "$(stat -c %s "$first/data.dat")" -eq 320 ] || fail "data.dat size"
+[ "$(hex "$first/data.dat")" = "$(expected_top10)" ] || fail "data.dat content"
+
+echo "second start greets the stored profile without asking"
+cp "$first/profiles.dat" "$work/profiles.before"
+start_game "$first"
+find_window Torvi >/dev/null || fail "main window not shown at the second start"
+if timeout 2 xdotool search --sync --onlyvisible --name "^(Creating new profile|Profiles)\$" >/dev/null 2>&1; then
+  fail "a profile dialog opened although a profile is stored"
+fi
+check_main_window_and_quit
+cmp -s "$first/profiles.dat" "$work/profiles.before" || fail "profiles.dat changed"
+
+echo "translation chosen in game.dat"
+german=$work/german
+mkdir "$german"
+cp -r "$languages" "$german/languages"
+printf '1\n1\n1\n1\n128\ntorvi_de.qm\n' >"$german/game.dat"
+start_game "$german"
+answer_name_dialog "Neues Profil anlegen" "Tester"
+check_main_window_and_quit
+[ "$(tail -n 1 "$german/game.dat")" = torvi_de.qm ] || fail "German no longer chosen: $(tail -n 1 "$german/game.dat")"
+
+echo "default English catalogue on a first start with languages present"
+english=$work/english
+mkdir "$english"
+cp -r "$languages" "$english/languages"
+start_game "$english"
+answer_name_dialog "Creating new profile" "Tester"
+check_main_window_and_quit
+[ "$(tail -n 1 "$english/game.dat")" = torvi_en.qm ] || fail "English not kept: $(tail -n 1 "$english/game.dat")"
+
+echo "a translation path that leaves the languages folder is not loaded"
+outside=$work/outside
+mkdir "$outside"
+cp -r "$languages" "$outside/languages"
+printf '1\n1\n1\n1\n128\n../languages/torvi_de.qm\n' >"$outside/game.dat"
+start_game "$outside"
+answer_name_dialog "Creating new profile" "Tester"
+check_main_window_and_quit
+
+echo "all end-to-end checks passed"
