@@ -1,0 +1,768 @@
+// The play screen against the real engine, artwork and levels: menu, questions, moves, fitting and progression.
+#include "play/renderarea.h"
+#include "play/reports.h"
+#include "store/report.h"
+#include "store/utils.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// One modal box as the player saw it.
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QSize iconPixmapSize;
+    QStringList buttons;
+    QString defaultButton;
+    QString escapeButton;
+    Qt::WindowFlags flags;
+};
+
+// Answers the modal message boxes that open while it lives, one answer per box, in order: the text of
+// the button to click, "Escape" to press Escape, or "" for the box's only button. Every box is logged.
+class BoxAnswerer : public QObject {
+public:
+    BoxAnswerer(QStringList answers, QStringList* log, int holdMs = 0)
+        : answers(std::move(answers)), log(log), holdMs(holdMs)
+    {
+        connect(&poll, &QTimer::timeout, this, &BoxAnswerer::answerOpenBox);
+        poll.start(10);
+    }
+
+    // Runs while a box is open, before it is answered.
+    std::function<void()> whileOpen;
+    QList<SeenBox> seen;
+    QStringList problems;
+
+private:
+    void answerOpenBox()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || busy)
+            return;
+        busy = true;
+        if (holdMs > 0)
+            QTest::qWait(holdMs);
+        SeenBox s;
+        s.title = box->windowTitle();
+        s.text = box->text();
+        s.icon = box->icon();
+        s.iconPixmapSize = box->iconPixmap().size();
+        for (QAbstractButton* b : box->buttons())
+            s.buttons << b->text();
+        s.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        s.escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
+        s.flags = box->windowFlags();
+        seen << s;
+        if (log)
+            *log << QStringLiteral("box:") + s.text;
+        if (whileOpen)
+            whileOpen();
+
+        const QString answer = answers.isEmpty() ? QStringLiteral("<none left>") : answers.takeFirst();
+        QAbstractButton* target = nullptr;
+        if (answer.isEmpty() && box->buttons().size() == 1)
+            target = box->buttons().first();
+        for (QAbstractButton* b : box->buttons())
+            if (!answer.isEmpty() && b->text() == answer)
+                target = b;
+        if (answer == QLatin1String("Escape")) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else if (target) {
+            target->click();
+        } else {
+            // Never hang on an unexpected box: note it and close it.
+            problems << QStringLiteral("no button '%1' in box '%2'").arg(answer, s.text);
+            box->reject();
+        }
+        busy = false;
+    }
+
+    QStringList answers;
+    QStringList* log;
+    int holdMs;
+    bool busy = false;
+    QTimer poll;
+};
+
+void sendMove(QWidget& w, QPoint pos)
+{
+    QMouseEvent event(QEvent::MouseMove, pos, w.mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &event);
+}
+
+void sendPress(QWidget& w, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    QMouseEvent event(QEvent::MouseButtonPress, pos, w.mapToGlobal(pos), button, button, Qt::NoModifier);
+    QApplication::sendEvent(&w, &event);
+}
+
+QImage asArgb(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Pixels of a region that are nearly white: the panel's text is white on black.
+int whitePixels(const QImage& image, const QRect& region)
+{
+    int count = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            if (qGray(image.pixel(x, y)) > 200)
+                ++count;
+    return count;
+}
+
+}  // namespace
+
+class TestRenderArea : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir workDir;
+    QStringList log;
+    std::unique_ptr<RenderArea> area;
+
+    // A fresh play screen that resizes itself the way the main window resizes it, logging its signals.
+    RenderArea& newArea()
+    {
+        area = std::make_unique<RenderArea>();
+        RenderArea* a = area.get();
+        log.clear();
+        connect(a, &RenderArea::LevelLoaded, a, [this, a](int w, int h) {
+            log << QStringLiteral("LevelLoaded(%1,%2)").arg(w).arg(h);
+            a->resize(w, h + a->timeScoreHeight);
+        });
+        connect(a, &RenderArea::LevelComplete, a,
+                [this](int s, int l) { log << QStringLiteral("LevelComplete(%1,%2)").arg(s).arg(l); });
+        connect(a, &RenderArea::ClassicGameComplete, a,
+                [this](int t) { log << QStringLiteral("ClassicGameComplete(%1)").arg(t); });
+        connect(a, &RenderArea::MainMenuWin, a, [this, a] {
+            log << QStringLiteral("MainMenuWin()");
+            a->resize(400, 400);
+        });
+        a->resize(400, 400);
+        a->show();
+        return *a;
+    }
+
+    QString fixtureLevel(const QString& name, int w, int h, const QString& cells)
+    {
+        const QString path = workDir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(QStringLiteral("1\r\n1\r\n%1,%2\r\n%3").arg(w).arg(h).arg(cells).toLatin1());
+        return path;
+    }
+
+    static QString filledLevel(int w, int h)
+    {
+        QStringList cells;
+        for (int i = 0; i < w * h; ++i)
+            cells << QString::number(i % 10);
+        return cells.join(u',');
+    }
+
+    void startClassic(RenderArea& a)
+    {
+        sendMove(a, QPoint(60, 50));
+        sendPress(a, QPoint(60, 50));
+    }
+
+    // A classic board in a known, unsolved state: solved, then cell (2, 2) turned clockwise.
+    void knownUnsolvedClassic(RenderArea& a)
+    {
+        startClassic(a);
+        solveBoard(a);
+        a.engine.RotateClockwise(2, 2);
+        a.CreateCache(true, 0, 0, 0, 0);
+    }
+
+    // Puts the running level back to its solved state by reading its map again.
+    void solveBoard(RenderArea& a)
+    {
+        const QString path = a.engine.gameType == 1
+            ? QStringLiteral(":/levels/classic.map")
+            : QStringLiteral(":/levels/levels%1/%2.map").arg(a.stage).arg(a.level);
+        QVERIFY(a.engine.LoadPuzzleLevel(path));
+        a.engine.InitPuzzleLevel();
+    }
+
+    // Enters the puzzle game from the menu with the given progress, answering the question if asked.
+    void choosePuzzle(RenderArea& a, int stage, int level, const QString& answer)
+    {
+        a.SetPlayerData(QStringLiteral("Ann"), stage, level);
+        BoxAnswerer answerer(answer.isNull() ? QStringList() : QStringList{answer}, &log);
+        sendMove(a, QPoint(250, 320));
+        sendPress(a, QPoint(250, 320));
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        QCOMPARE(answerer.seen.size(), answer.isNull() ? 0 : 1);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(workDir.isValid());
+        // No data/sound here: every effect stays silent.
+        QVERIFY(QDir::setCurrent(workDir.path()));
+        settings_file::Gl = 1;
+        settings_file::sound = 1;
+    }
+
+    void cleanup()
+    {
+        area.reset();
+        report::setHandler(nullptr);
+    }
+
+    void startsOnTheMainMenu()
+    {
+        RenderArea& a = newArea();
+        QCOMPARE(a.hover, 0);
+        QCOMPARE(a.bgIndex, 1);
+        QCOMPARE(a.engine.gameType, 0);
+        QVERIFY(!a.engine.gameRunning);
+        QVERIFY(a.repaintTimer->isActive());
+        QCOMPARE(a.repaintTimer->interval(), 1000);
+        QCOMPARE(a.timeScoreHeight, 70);
+        QCOMPARE(a.sizeHint(), QSize(230, 230));
+        QCOMPARE(a.minimumSizeHint(), QSize(50, 50));
+        QVERIFY(a.rotateSample == nullptr);
+        QVERIFY(a.levelCompleteSample == nullptr);
+        QCOMPARE(a.menuImage.size(), QSize(400, 400));
+        QCOMPARE(a.classicImage.size(), QSize(140, 80));
+        QCOMPARE(a.puzzleImage.size(), QSize(225, 45));
+        QCOMPARE(a.starPixmap.size(), QSize(64, 64));
+    }
+
+    void hotZones_data()
+    {
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<int>("hover");
+        QTest::newRow("classic top-left") << QPoint(20, 20) << 1;
+        QTest::newRow("classic bottom-right") << QPoint(159, 94) << 1;
+        QTest::newRow("right of classic") << QPoint(160, 20) << 0;
+        QTest::newRow("below classic zone, on its picture") << QPoint(20, 95) << 0;
+        QTest::newRow("puzzle top-left") << QPoint(170, 300) << 2;
+        QTest::newRow("puzzle bottom-right") << QPoint(394, 344) << 2;
+        QTest::newRow("left of puzzle") << QPoint(169, 320) << 0;
+        QTest::newRow("below puzzle") << QPoint(394, 345) << 0;
+        QTest::newRow("middle") << QPoint(200, 200) << 0;
+    }
+
+    void hotZones()
+    {
+        QFETCH(QPoint, pos);
+        QFETCH(int, hover);
+        RenderArea& a = newArea();
+        sendMove(a, QPoint(60, 50));  // leave a highlight behind first
+        sendMove(a, pos);
+        QCOMPARE(a.hover, hover);
+        QCOMPARE(a.cursor().shape(), hover == 0 ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    }
+
+    void highlightIsPainted_data()
+    {
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<int>("hover");
+        QTest::newRow("none") << QPoint(200, 200) << 0;
+        QTest::newRow("classic") << QPoint(60, 50) << 1;
+        QTest::newRow("puzzle") << QPoint(250, 320) << 2;
+    }
+
+    void highlightIsPainted()
+    {
+        QFETCH(QPoint, pos);
+        QFETCH(int, hover);
+        RenderArea& a = newArea();
+        sendMove(a, pos);
+        const QImage shot = asArgb(a.grab().toImage());
+
+        QImage expected = asArgb(a.menuImage);
+        QPainter p(&expected);
+        if (hover == 1)
+            p.drawImage(20, 20, a.classicImage);
+        if (hover == 2)
+            p.drawImage(170, 300, a.puzzleImage);
+        p.end();
+        const QRect classicPiece(20, 20, 140, 80);
+        const QRect puzzlePiece(170, 300, 225, 45);
+        QCOMPARE(shot.copy(classicPiece), expected.copy(classicPiece));
+        QCOMPARE(shot.copy(puzzlePiece), expected.copy(puzzlePiece));
+        // The highlight really differs from the plain picture, so the comparisons above can tell them apart.
+        if (hover != 0) {
+            const QRect piece = hover == 1 ? classicPiece : puzzlePiece;
+            QVERIFY(shot.copy(piece) != asArgb(a.menuImage).copy(piece));
+        }
+    }
+
+    void menuPressWithoutHighlightDoesNothing()
+    {
+        RenderArea& a = newArea();
+        sendMove(a, QPoint(200, 200));
+        sendPress(a, QPoint(200, 200));
+        QVERIFY(!a.engine.gameRunning);
+        QCOMPARE(a.engine.gameType, 0);
+        QVERIFY(log.isEmpty());
+    }
+
+    void classicEntryStartsAtOnce()
+    {
+        RenderArea& a = newArea();
+        BoxAnswerer answerer({}, &log);
+        startClassic(a);
+        QVERIFY(answerer.seen.isEmpty());
+        QVERIFY(a.engine.gameRunning);
+        QCOMPARE(a.engine.gameType, 1);
+        QCOMPARE(a.cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(log, QStringList{"LevelLoaded(260,260)"});
+        QCOMPARE(a.engine.blockSize, 60);
+        QCOMPARE(a.cache.size(), QSize(260, 330));
+        QVERIFY(a.showTime);
+        QVERIFY(a.repaintTimer->isActive());
+        QCOMPARE(a.hover, 1);
+    }
+
+    void puzzleEntry_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("answer");  // null: no question expected
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("runStage");
+        QTest::addColumn<int>("runLevel");
+        QTest::addColumn<QStringList>("signalsBeforeLoad");
+
+        QTest::newRow("1-1 starts without a question") << 1 << 1 << QString() << true << 1 << 1 << QStringList();
+        QTest::newRow("continue 1-5") << 1 << 5 << "Continue saved game" << true << 1 << 5 << QStringList();
+        QTest::newRow("new game from 1-5")
+            << 1 << 5 << "Start new game" << true << 1 << 1 << QStringList{"LevelComplete(1,1)"};
+        QTest::newRow("escape from 1-5 is a new game")
+            << 1 << 5 << "Escape" << true << 1 << 1 << QStringList{"LevelComplete(1,1)"};
+        QTest::newRow("restart after stage 5")
+            << 6 << 1 << "Start new game" << true << 1 << 1 << QStringList{"LevelComplete(1,1)"};
+        QTest::newRow("cancel after stage 5") << 6 << 1 << "Cancel" << false << 6 << 1 << QStringList();
+        QTest::newRow("escape after stage 5") << 6 << 1 << "Escape" << false << 6 << 1 << QStringList();
+    }
+
+    void puzzleEntry()
+    {
+        QFETCH(int, stage);
+        QFETCH(int, level);
+        QFETCH(QString, answer);
+        QFETCH(bool, running);
+        QFETCH(int, runStage);
+        QFETCH(int, runLevel);
+        QFETCH(QStringList, signalsBeforeLoad);
+
+        RenderArea& a = newArea();
+        a.SetPlayerData(QStringLiteral("Ann"), stage, level);
+        BoxAnswerer answerer(answer.isNull() ? QStringList() : QStringList{answer}, &log);
+        sendMove(a, QPoint(250, 320));
+        sendPress(a, QPoint(250, 320));
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+
+        if (answer.isNull()) {
+            QVERIFY(answerer.seen.isEmpty());
+        } else {
+            QCOMPARE(answerer.seen.size(), 1);
+            const SeenBox& box = answerer.seen.first();
+            QCOMPARE(box.title, QStringLiteral("Torvi"));
+            QCOMPARE(box.icon, QMessageBox::Question);
+            QVERIFY(box.flags.testFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint));
+            if (stage > 5) {
+                QCOMPARE(box.text, QStringLiteral("Would you like play from the beginning of game?"));
+                QCOMPARE(box.buttons, (QStringList{"Start new game", "Cancel"}));
+                QCOMPARE(box.defaultButton, QStringLiteral("Start new game"));
+                QCOMPARE(box.escapeButton, QStringLiteral("Cancel"));
+            } else {
+                QCOMPARE(box.text, QStringLiteral("Would you like to continue from your last saved game?\n\n"
+                                                  "Stage: %1-%2").arg(stage).arg(level));
+                QCOMPARE(box.buttons, (QStringList{"Continue saved game", "Start new game"}));
+                QCOMPARE(box.defaultButton, QStringLiteral("Continue saved game"));
+                QCOMPARE(box.escapeButton, QStringLiteral("Start new game"));
+            }
+        }
+
+        QCOMPARE(a.engine.gameRunning, running);
+        QCOMPARE(a.stage, runStage);
+        QCOMPARE(a.level, runLevel);
+        QStringList signalLog = log.filter(QRegularExpression("^(Level|Main|Classic)"));
+        if (running) {
+            QCOMPARE(a.engine.gameType, 2);
+            QVERIFY(!signalLog.isEmpty());
+            QVERIFY(signalLog.last().startsWith(QStringLiteral("LevelLoaded(")));
+            signalLog.removeLast();
+            QVERIFY(a.showTime);
+        } else {
+            QCOMPARE(a.engine.gameType, 0);
+        }
+        QCOMPARE(signalLog, signalsBeforeLoad);
+    }
+
+    void puzzleBeforeAnyProfileStartsAtTheBeginning()
+    {
+        RenderArea& a = newArea();
+        BoxAnswerer answerer({}, &log);
+        sendMove(a, QPoint(250, 320));
+        sendPress(a, QPoint(250, 320));
+        QVERIFY(answerer.seen.isEmpty());
+        QVERIFY(a.engine.gameRunning);
+        QCOMPARE(a.stage, 1);
+        QCOMPARE(a.level, 1);
+    }
+
+    void pressMapsToCells_data()
+    {
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("row");  // 0: nothing turns
+        QTest::addColumn<int>("col");
+
+        const int left = Qt::LeftButton;
+        QTest::newRow("x 40 is the margin") << QPoint(40, 70) << left << 0 << 0;
+        QTest::newRow("x 41 is column 1") << QPoint(41, 70) << left << 1 << 1;
+        QTest::newRow("x 99 is column 1") << QPoint(99, 70) << left << 1 << 1;
+        QTest::newRow("x 100 is column 2") << QPoint(100, 70) << left << 1 << 2;
+        QTest::newRow("x 219 is column 3") << QPoint(219, 70) << left << 1 << 3;
+        QTest::newRow("x 220 is past the level") << QPoint(220, 70) << left << 0 << 0;
+        QTest::newRow("y 40 is the margin") << QPoint(70, 40) << left << 0 << 0;
+        QTest::newRow("y 100 is row 2") << QPoint(70, 100) << left << 2 << 1;
+        QTest::newRow("y 219 is row 3") << QPoint(70, 219) << left << 3 << 1;
+        QTest::newRow("right button") << QPoint(100, 70) << int(Qt::RightButton) << 1 << 2;
+        QTest::newRow("middle button") << QPoint(100, 70) << int(Qt::MiddleButton) << 0 << 0;
+    }
+
+    void pressMapsToCells()
+    {
+        QFETCH(QPoint, pos);
+        QFETCH(int, button);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        RenderArea& a = newArea();
+        knownUnsolvedClassic(a);
+
+        game_engine_class expected = a.engine;
+        if (row != 0 && button == Qt::LeftButton)
+            expected.RotateCounterClockwise(row, col);
+        if (row != 0 && button == Qt::RightButton)
+            expected.RotateClockwise(row, col);
+        const QImage before = a.cache.toImage();
+
+        BoxAnswerer answerer({}, &log);
+        sendPress(a, pos, Qt::MouseButton(button));
+        QVERIFY(answerer.seen.isEmpty());
+        QCOMPARE(a.engine.levelMap, expected.levelMap);
+        QVERIFY(a.engine.gameRunning);
+        // The turned cell's block is redrawn into the picture; nothing else is.
+        QCOMPARE(a.cache.toImage() != before, row != 0);
+    }
+
+    void wallsAndEmptyCellsDoNotTurn()
+    {
+        RenderArea& a = newArea();
+        startClassic(a);
+        // Columns 3 and 4 are empty: column 3 is a wall next to the figure, column 4 a plain empty cell.
+        const QString path = fixtureLevel("walls.map", 4, 2, "0,1,11,11,2,3,11,11");
+        QVERIFY(a.engine.LoadPuzzleLevel(path));
+        a.engine.InitPuzzleLevel();
+        a.engine.RotateClockwise(1, 1);
+        a.CreateCache(true, 0, 0, 0, 0);
+        QVERIFY(a.engine.circles[1 * a.engine.fieldWidth + 3].isBorder);
+        QVERIFY(!a.engine.circles[1 * a.engine.fieldWidth + 4].isBorder);
+
+        const std::vector<int> before = a.engine.levelMap;
+        const QImage picture = a.cache.toImage();
+        BoxAnswerer answerer({}, &log);
+        for (const QPoint pos : {QPoint(160, 70), QPoint(220, 70), QPoint(160, 130), QPoint(220, 130)}) {
+            sendPress(a, pos, Qt::LeftButton);
+            sendPress(a, pos, Qt::RightButton);
+        }
+        QVERIFY(answerer.seen.isEmpty());
+        QCOMPARE(a.engine.levelMap, before);
+        QCOMPARE(a.cache.toImage(), picture);
+    }
+
+    void middlePressOnlyTestsForAWin()
+    {
+        RenderArea& a = newArea();
+        knownUnsolvedClassic(a);
+        const std::vector<int> before = a.engine.levelMap;
+        {
+            BoxAnswerer answerer({}, &log);
+            sendPress(a, QPoint(130, 130), Qt::MiddleButton);
+            QVERIFY(answerer.seen.isEmpty());
+        }
+        QCOMPARE(a.engine.levelMap, before);
+
+        solveBoard(a);
+        BoxAnswerer answerer({""}, &log);
+        sendPress(a, QPoint(130, 130), Qt::MiddleButton);
+        QCOMPARE(answerer.seen.size(), 1);
+        QVERIFY(!a.engine.gameRunning);
+    }
+
+    void solvedClassicGame()
+    {
+        RenderArea& a = newArea();
+        knownUnsolvedClassic(a);
+        log.clear();
+        QTest::qWait(1100);
+        solveBoard(a);
+
+        int panelWhite = -1;
+        BoxAnswerer answerer({""}, &log, 1200);  // the box stays open a while: the time must not grow
+        answerer.whileOpen = [&] {
+            const QImage shot = a.grab().toImage();
+            panelWhite = whitePixels(shot, QRect(10, shot.height() - 70, 100, 50));
+        };
+        // Pressed outside the board: the win test runs after every press.
+        sendPress(a, QPoint(5, 5), Qt::LeftButton);
+
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        QCOMPARE(answerer.seen.size(), 1);
+        const SeenBox& box = answerer.seen.first();
+        QCOMPARE(box.title, QStringLiteral("Torvi"));
+        QCOMPARE(box.text, QStringLiteral("Congratulations! You have finished classic game for 1 sec.\n\n"
+                                          "Now you may try other type game: Puzzle."));
+        QCOMPARE(box.iconPixmapSize, QSize(64, 64));
+        QCOMPARE(box.buttons.size(), 1);
+        QVERIFY(box.flags.testFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint));
+        QVERIFY2(panelWhite > 0, "the classic time stays on the panel while the box is open");
+
+        QCOMPARE(log, (QStringList{"box:" + box.text, "MainMenuWin()", "ClassicGameComplete(1)"}));
+        QVERIFY(!a.engine.gameRunning);
+        QCOMPARE(a.engine.gameType, 1);
+        QVERIFY(!a.repaintTimer->isActive());
+        QVERIFY(!a.showTime);
+        QCOMPARE(a.hover, 1);  // the entry that started the game stays highlighted
+    }
+
+    void puzzleProgression_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QStringList>("expected");  // after the level box
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("nextStage");
+        QTest::addColumn<int>("nextLevel");
+
+        QTest::newRow("1-73") << 1 << 73 << QStringList{"LevelComplete(1,74)", "LevelLoaded"} << true << 1 << 74;
+        QTest::newRow("1-74") << 1 << 74
+                              << QStringList{"box:Stage 1 complete!", "LevelComplete(2,1)", "LevelLoaded"} << true
+                              << 2 << 1;
+        QTest::newRow("5-26") << 5 << 26
+                              << QStringList{"box:Stage 5 complete!", "MainMenuWin()", "LevelComplete(6,1)"} << false
+                              << 6 << 1;
+    }
+
+    void puzzleProgression()
+    {
+        QFETCH(int, stage);
+        QFETCH(int, level);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, running);
+        QFETCH(int, nextStage);
+        QFETCH(int, nextLevel);
+
+        RenderArea& a = newArea();
+        choosePuzzle(a, stage, level, QStringLiteral("Continue saved game"));
+        QVERIFY(a.engine.gameRunning);
+        const int bgBefore = a.bgIndex;
+        solveBoard(a);
+        log.clear();
+
+        int panelWhite = -1;
+        BoxAnswerer answerer({"", ""}, &log);
+        answerer.whileOpen = [&] {
+            if (panelWhite < 0) {
+                const QImage shot = a.grab().toImage();
+                panelWhite = whitePixels(shot, QRect(0, shot.height() - 70, shot.width(), 70));
+            }
+        };
+        sendPress(a, QPoint(5, 5), Qt::RightButton);
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        QCOMPARE(panelWhite, 0);  // no time and no level while the level box is open
+
+        QVERIFY(!log.isEmpty());
+        QCOMPARE(log.takeFirst(),
+                 QStringLiteral("box:Level %1-%2 complete!\n\nYou have passed the level for 0 sec.").arg(stage).arg(level));
+        if (running) {
+            QVERIFY(log.last().startsWith("LevelLoaded("));
+            log.last() = QStringLiteral("LevelLoaded");
+        }
+        QCOMPARE(log, expected);
+        QCOMPARE(a.engine.gameRunning, running);
+        QCOMPARE(a.stage, nextStage);
+        QCOMPARE(a.level, nextLevel);
+        QCOMPARE(a.repaintTimer->isActive(), running);
+        QCOMPARE(a.engine.gameType, 2);
+        QCOMPARE(a.showTime, running);
+        QCOMPARE(a.bgIndex, running ? bgBefore % 8 + 1 : bgBefore);
+    }
+
+    void puzzlePanelShowsTimeAndLevel()
+    {
+        RenderArea& a = newArea();
+        choosePuzzle(a, 1, 1, QString());
+        const QImage shot = a.grab().toImage();
+        QVERIFY(whitePixels(shot, QRect(10, shot.height() - 70, 200, 30)) > 0);
+        QVERIFY(whitePixels(shot, QRect(10, shot.height() - 40, 200, 40)) > 0);
+    }
+
+    void texturesRunThroughEightTiles()
+    {
+        RenderArea& a = newArea();
+        for (int start = 1; start <= 9; ++start) {
+            startClassic(a);
+            const int tile = (start - 1) % 8 + 1;
+            const QImage expected = asArgb(QImage(QStringLiteral(":/images/fon/f%1.png").arg(tile)));
+            QVERIFY(!expected.isNull());
+            QCOMPARE(asArgb(a.boardBrush.texture().toImage()), expected);
+            QCOMPARE(a.bgIndex, tile % 8 + 1);
+            a.StopAll();
+            QCOMPARE(a.engine.gameType, 0);
+            QVERIFY(!a.repaintTimer->isActive());
+        }
+    }
+
+    void optimizeSize_data()
+    {
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("blockSize");
+        QTest::addColumn<int>("dv");
+        QTest::addColumn<QSize>("reported");
+
+        QTest::newRow("16x11 on 1024x768") << QSize(1024, 768) << 16 << 11 << 51 << 35 << QSize(886, 631);
+        QTest::newRow("classic on 1024x768") << QSize(1024, 768) << 3 << 3 << 60 << 40 << QSize(260, 260);
+        QTest::newRow("12x15 on 1280x1024") << QSize(1280, 1024) << 12 << 15 << 53 << 36 << QSize(708, 867);
+        QTest::newRow("width equal to the desktop") << QSize(1280, 1024) << 18 << 5 << 60 << 40 << QSize(1160, 380);
+    }
+
+    void optimizeSize()
+    {
+        QFETCH(QSize, desktop);
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(int, blockSize);
+        QFETCH(int, dv);
+        QFETCH(QSize, reported);
+        if (QGuiApplication::primaryScreen()->virtualGeometry().size() != desktop)
+            QSKIP("needs another desktop size; the suite runs once per screen configuration");
+
+        RenderArea& a = newArea();
+        a.engine.gameType = 2;
+        // A large level first: the next one must be measured at block size 60 again.
+        QVERIFY(a.engine.LoadPuzzleLevel(fixtureLevel("big.map", 40, 30, filledLevel(40, 30))));
+        a.engine.InitPuzzleLevel();
+        a.OptimizeSize();
+        QVERIFY(a.engine.blockSize < 60);
+
+        QVERIFY(a.engine.LoadPuzzleLevel(fixtureLevel("fit.map", w, h, filledLevel(w, h))));
+        a.engine.InitPuzzleLevel();
+        QSignalSpy loaded(&a, &RenderArea::LevelLoaded);
+        a.OptimizeSize();
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(QSize(loaded.at(0).at(0).toInt(), loaded.at(0).at(1).toInt()), reported);
+        QCOMPARE(a.engine.blockSize, blockSize);
+        QCOMPARE(a.engine.dv, dv);
+        const ExCircle& first = a.engine.circles[a.engine.fieldWidth + 1];
+        QCOMPARE(QPoint(first.x, first.y), QPoint(dv, dv));
+        QCOMPARE(first.blockSize, blockSize);
+    }
+
+    void missingLevelGoesBackToTheMenu_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("afterAGame");
+        QTest::newRow("level past the stage") << 1 << 80 << false;
+        QTest::newRow("stage 0") << 0 << 1 << false;
+        QTest::newRow("level 0 after a game") << 3 << 0 << true;
+    }
+
+    void missingLevelGoesBackToTheMenu()
+    {
+        QFETCH(int, stage);
+        QFETCH(int, level);
+        QFETCH(bool, afterAGame);
+        installMessageBoxReports();
+        RenderArea& a = newArea();
+        if (afterAGame) {
+            startClassic(a);
+            a.StopAll();
+        }
+        const int fieldWidth = a.engine.fieldWidth;
+        const int bgIndex = a.bgIndex;
+        a.SetPlayerData(QStringLiteral("Ann"), stage, level);
+        log.clear();
+
+        BoxAnswerer answerer({"Continue saved game", ""}, &log);
+        sendMove(a, QPoint(250, 320));
+        sendPress(a, QPoint(250, 320));
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+
+        const QString path = QStringLiteral(":/levels/levels%1/%2.map").arg(stage).arg(level);
+        QCOMPARE(answerer.seen.size(), 2);
+        QCOMPARE(answerer.seen.at(1).icon, QMessageBox::Critical);
+        QCOMPARE(log.mid(1), (QStringList{"box: file " + path + "\n\n not exists", "MainMenuWin()"}));
+        QVERIFY(!a.engine.gameRunning);
+        QCOMPARE(a.engine.gameType, 0);
+        QVERIFY(a.repaintTimer->isActive());
+        QCOMPARE(a.stage, stage);
+        QCOMPARE(a.level, level);
+        QCOMPARE(a.engine.fieldWidth, fieldWidth);
+        QCOMPARE(a.bgIndex, bgIndex);
+        QCOMPARE(a.size(), QSize(400, 400));
+    }
+
+    void stageOutsideTheGameEndsIt()
+    {
+        RenderArea& a = newArea();
+        a.engine.gameType = 2;
+        a.engine.gameRunning = true;
+        a.SetPlayerData(QStringLiteral("Ann"), 7, 3);
+        BoxAnswerer answerer({}, &log);
+        a.PrepareNextLevel();
+        QVERIFY(answerer.seen.isEmpty());
+        QCOMPARE(log, QStringList{"MainMenuWin()"});
+        QVERIFY(!a.engine.gameRunning);
+        QCOMPARE(a.stage, 7);
+        QCOMPARE(a.level, 3);
+    }
+
+    void criticalReportsBecomeMessageBoxes()
+    {
+        installMessageBoxReports();
+        BoxAnswerer answerer({""}, &log);
+        report::critical(QStringLiteral("Error!"), QStringLiteral("Error write settings ."));
+        QCOMPARE(answerer.seen.size(), 1);
+        const SeenBox& box = answerer.seen.first();
+        QCOMPARE(box.title, QStringLiteral("Error!"));
+        QCOMPARE(box.text, QStringLiteral("Error write settings ."));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestRenderArea)
+#include "tst_play.moc"
