@@ -1,8 +1,12 @@
 // The play screen against the real engine, artwork and levels: menu, questions, moves, fitting and progression.
 #include "play/renderarea.h"
 #include "play/reports.h"
+#include "sound/sound.h"
 #include "store/report.h"
 #include "store/utils.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -127,6 +133,29 @@ int whitePixels(const QImage& image, const QRect& region)
             if (qGray(image.pixel(x, y)) > 200)
                 ++count;
     return count;
+}
+
+// The largest sample magnitude in the disk audio driver's output (s16 stereo).
+int peakOf(const QString& rawFile)
+{
+    QFile file(rawFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray raw = file.readAll();
+    const auto* values = reinterpret_cast<const qint16*>(raw.constData());
+    int peak = 0;
+    for (qsizetype i = 0; i < raw.size() / 2; ++i)
+        peak = std::max(peak, std::abs(int(values[i])));
+    return peak;
+}
+
+// The game never shuts the sound library down; a test does, so the disk driver's file is complete.
+void closeAudio()
+{
+    Mix_HaltChannel(-1);
+    while (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0)
+        Mix_CloseAudio();
+    SDL_Quit();
 }
 
 }  // namespace
@@ -748,6 +777,43 @@ private slots:
         QVERIFY(!a.engine.gameRunning);
         QCOMPARE(a.stage, 7);
         QCOMPARE(a.level, 3);
+    }
+
+    void turnSoundFollowsTheSetting_data()
+    {
+        QTest::addColumn<int>("sound");
+        QTest::newRow("sound off") << 0;
+        QTest::newRow("sound on") << 1;
+    }
+
+    void turnSoundFollowsTheSetting()
+    {
+        QFETCH(int, sound);
+        // Only the turn sound is present; the library mixes into a file instead of a sound card.
+        QTemporaryDir runDir;
+        QVERIFY(QDir(runDir.path()).mkpath(QStringLiteral("data/sound")));
+        QVERIFY(QFile::copy(qEnvironmentVariable("TORVI_SOURCE_DIR") + "/data/sound/rotate.wav",
+                            runDir.filePath(QStringLiteral("data/sound/rotate.wav"))));
+        const QString output = runDir.filePath(QStringLiteral("out.raw"));
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output));
+        QVERIFY(FSOUND_Init(44100, 32, 1) != 0);
+
+        QVERIFY(QDir::setCurrent(runDir.path()));
+        RenderArea& a = newArea();
+        QVERIFY(QDir::setCurrent(workDir.path()));
+        QVERIFY(a.rotateSample != nullptr);
+        QVERIFY(a.levelCompleteSample == nullptr);
+
+        knownUnsolvedClassic(a);
+        const std::vector<int> before = a.engine.levelMap;
+        settings_file::sound = sound;
+        sendPress(a, QPoint(70, 70), Qt::LeftButton);
+        QTest::qWait(300);
+        settings_file::sound = 1;
+        closeAudio();
+        QVERIFY(a.engine.levelMap != before);  // turned either way
+        QCOMPARE(peakOf(output) > 0, sound != 0);
     }
 
     void criticalReportsBecomeMessageBoxes()
