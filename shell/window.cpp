@@ -31,7 +31,7 @@ namespace {
 constexpr int mainMenuSide = 402;
 constexpr int playListInterval = 1000;
 constexpr int volumeStep = 15;
-const char* const oldestSoundVersion = "3.75";
+constexpr float oldestSoundVersion = 3.75f;
 
 }  // namespace
 
@@ -323,10 +323,10 @@ void Window::startPlayListTimer()
 
 void Window::InitFMod()
 {
-    if (FSOUND_GetVersion() < 3.75f) {
+    if (FSOUND_GetVersion() < oldestSoundVersion) {
         report::critical(QStringLiteral("Error!"),
                          QStringLiteral("Error : You are using the wrong DLL version!  You should be using FMOD %1\n")
-                             .arg(QLatin1String(oldestSoundVersion)));
+                             .arg(QString::number(oldestSoundVersion)));
         settings_file::music = 0;
     }
     if (!FSOUND_Init(44100, 32, 1)) {

@@ -64,6 +64,18 @@ void startClassicGame(Window* w)
     QTest::mouseClick(w->renderArea, Qt::LeftButton, {}, QPoint(60, 50));
 }
 
+// True when the main menu greets the named profile: it looks exactly like a menu handed that name.
+bool greets(Window* w, const QString& name)
+{
+    RenderArea reference;
+    reference.resize(w->renderArea->size());
+    reference.SetPlayerData(name, 1, 1);
+    const auto picture = [](QWidget* widget) {
+        return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    return picture(&reference) == picture(w->renderArea);
+}
+
 QStringList rows(const QListWidget* list)
 {
     QStringList texts;
@@ -295,6 +307,10 @@ void TestWindow::storedIndex()
         QVERIFY(!w->selProfile->isVisible());
     }
     QCOMPARE(settings_file::curr_player_idx, 1);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(greets(w, QStringLiteral("Bob")));
+    QVERIFY(!greets(w, QStringLiteral("Ann")));
 }
 
 void TestWindow::levelSizeAndPreview()
@@ -337,6 +353,8 @@ void TestWindow::profiles_addAndDelete()
     game.writeSettings(0, 128);
     game.writeProfiles({"A", "B", "C"}, 2);
     Window* w = game.start();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
     SelProfile* window = w->selProfile;
     const auto names = [&] {
         QStringList stored;
@@ -383,6 +401,7 @@ void TestWindow::profiles_addAndDelete()
     QCOMPARE(names(), (QStringList{"B", "D"}));
     QCOMPARE(rows(window->list), (QStringList{"B", "D"}));
     QCOMPARE(settings_file::curr_player_idx, 1);
+    QVERIFY(greets(w, QStringLiteral("D")));
     w->LevelCompleted(2, 3);
     QCOMPARE(w->settings->players.at(1).stage, 2);
     QCOMPARE(w->settings->players.at(1).level, 3);
