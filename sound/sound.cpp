@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 struct FMUSIC_MODULE {
     Mix_Music* music;
@@ -22,6 +23,13 @@ int lastError = FSOUND_ERR_NONE;
 std::string startFailure;
 // The song last handed to the mixer's music stream; only it can be playing.
 FMUSIC_MODULE* currentSong = nullptr;
+// Every sample loaded: samples stay for the rest of the process, as there is no call to free one.
+// The list is never destroyed, so they stay reachable to the end and no leak check counts them.
+std::vector<FSOUND_SAMPLE*>& loadedSamples()
+{
+    static auto* samples = new std::vector<FSOUND_SAMPLE*>;
+    return *samples;
+}
 
 // The output counts as started while the mixer holds an open device, so a closed device
 // (never opened, failed, or closed from outside) makes every call refuse.
@@ -181,7 +189,8 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* name, unsigned int, int, int)
         fail(FSOUND_ERR_FILE_FORMAT);
         return nullptr;
     }
-    return new FSOUND_SAMPLE{chunk};
+    loadedSamples().push_back(new FSOUND_SAMPLE{chunk});
+    return loadedSamples().back();
 }
 
 int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample)
