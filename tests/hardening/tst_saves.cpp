@@ -143,7 +143,7 @@ private slots:
             while (saves < 6 && writer.waitForReadyRead(10000)) {
                 const qint64 now = clock.nsecsElapsed() / 1000;
                 for (char c : writer.readAllStandardOutput()) {
-                    if (current >= 0)
+                    if (current >= 0 && current < 3)
                         fileMicroseconds[current] += now - since;
                     current = QByteArray(saveMarks).indexOf(c);
                     since = now;
