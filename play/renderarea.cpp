@@ -38,6 +38,8 @@ RenderArea::RenderArea(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_MouseTracking);
+    // Every paint covers the whole widget (menu picture, or board picture and panel): no background fill first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     panelBrush = QBrush(QPixmap(QStringLiteral(":/images/fon/f9.png")));
     starPixmap.load(QStringLiteral(":/images/star.png"));
     puzzleImage.load(QStringLiteral(":/images/pzl.png"));
