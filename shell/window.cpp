@@ -146,6 +146,18 @@ Window::Window(QWidget* parent)
     PrepareProfileWin();
 }
 
+Window::~Window()
+{
+    delete configDialog;
+    delete selProfile;
+    delete top10;
+    delete about;
+    delete preview;
+    delete settings;
+    if (song)
+        FMUSIC_FreeSong(song);
+}
+
 int Window::toolbarHeight() const
 {
     // Before the first layout the toolbar's geometry is provisional; its hint is the height it gets.

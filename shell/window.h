@@ -20,6 +20,8 @@ class Window : public QMainWindow {
 
 public:
     explicit Window(QWidget* parent = nullptr);
+    // Releases the store, the five windows and the song, which live as long as this window: the whole run.
+    ~Window() override;
 
     RenderArea* renderArea;
     settings_file* settings;

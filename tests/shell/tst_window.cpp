@@ -93,17 +93,6 @@ public:
 
     ~Game()
     {
-        if (window) {
-            // The window keeps its store and its five windows for the whole run; a test run has many.
-            delete window->configDialog;
-            delete window->selProfile;
-            delete window->top10;
-            delete window->about;
-            delete window->preview;
-            delete window->settings;
-            if (window->song)
-                FMUSIC_FreeSong(window->song);
-        }
         window.reset();
         QDir::setCurrent(previous);
     }
