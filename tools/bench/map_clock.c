@@ -63,6 +63,8 @@ int main(int argc, char** argv)
         return 2;
     if (pid == 0) {
         close(ConnectionNumber(display));
+        /* Our standard output carries only the result line; a caller reading it must not wait for the program. */
+        dup2(STDERR_FILENO, STDOUT_FILENO);
         execvp(argv[3], argv + 3);
         _exit(127);
     }

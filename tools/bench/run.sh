@@ -1,0 +1,120 @@
+#!/bin/bash
+# The performance figures in one command: builds the game, the benchmarks and their floors, measures them side by
+# side, checks the budgets, prints the figures and writes them to <build>/bench/figures.txt.
+#   bash tools/bench/run.sh [build folder, default build]      exit status 1 when a budget is missed
+# TORVI_BENCH_ROUNDS (default 5): rounds of drawing and start-up measurements, game and floor taking turns.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(realpath -m "${1:-$src/build}")
+rounds=${TORVI_BENCH_ROUNDS:-5}
+
+cmake -S "$src" -B "$build" -DTORVI_WERROR="${TORVI_WERROR:-OFF}" > /dev/null
+cmake --build "$build" -j "$(nproc)" --target torvi torvi_translations torvi_translations_lrelease torvi_run_data \
+  torvi_bench_board torvi_floor_draw torvi_floor_startup torvi_bench_folder torvi_map_clock > /dev/null
+bench=$build/tools/bench
+run=$build/run
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+log=$work/programs.log
+results=$work/results
+mkdir -p "$results" "$build/bench"
+
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}/runtime-$(id -u)}
+mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+export SDL_AUDIODRIVER=dummy
+
+# Drawing: the same 1024 x 768 desktop as the X server below, so the largest level is fitted the same way.
+cat > "$work/screens.json" << 'EOF'
+{ "synchronousWindowSystemEvents": false, "windowFrameMargins": true,
+  "screens": [ { "name": "S", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] }
+EOF
+echo "Drawing: $rounds rounds of floor and game (about 40 s each) ..."
+for r in $(seq "$rounds"); do
+  QT_QPA_PLATFORM="offscreen:configfile=$work/screens.json" "$bench/torvi_floor_draw" -median 5 -csv \
+    2>> "$log" | grep '^"' > "$results/floor-$r.csv"
+  QT_QPA_PLATFORM="offscreen:configfile=$work/screens.json" "$bench/torvi_bench_board" -median 5 -csv \
+    2>> "$log" | grep '^"' > "$results/board-$r.csv"
+done
+
+# Start-up, memory and idle cost under an X server of our own.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2>> "$log" &
+xvfb_pid=$!
+read -r display < "$work/display"
+export DISPLAY=:$display
+unset QT_QPA_PLATFORM
+
+# A working folder with settings (music off, grid on), one current profile and the default tables: no dialog.
+game=$work/game
+mkdir -p "$game"
+cp -r "$run/languages" "$run/data" "$game/"
+(cd "$game" && "$bench/torvi_bench_folder")
+
+# Starts a program and records "<pid> <ms to map> <window>" in the named file; prints the pid.
+start() {
+  local title=$1 out=$2
+  shift 2
+  (cd "$game" && "$bench/torvi_map_clock" "$title" 30 "$@" 2>> "$log") > "$out"
+  cut -d' ' -f1 "$out"
+}
+rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+stop() {
+  kill "$1"
+  # Not our child (the clock started it): wait for its /proc entry to go.
+  while [ -e "/proc/$1" ]; do sleep 0.1; done
+}
+# CPU percent used by a running program over ten idle seconds.
+idle_cpu() {
+  local before after
+  before=$(cpu_ticks "$1")
+  sleep 10
+  after=$(cpu_ticks "$1")
+  awk -v t="$(( after - before ))" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", 100 * t / hz / 10 }'
+}
+
+echo "Start-up: $rounds rounds of floor and game ..."
+for r in $(seq "$rounds"); do
+  pid=$(start "Start-up floor" "$results/startup-floor-$r" "$bench/torvi_floor_startup")
+  sleep 1
+  rss_kib "$pid" > "$results/rss-floor-$r"
+  stop "$pid"
+  pid=$(start Torvi "$results/startup-game-$r" "$run/torvi")
+  sleep 1
+  rss_kib "$pid" > "$results/rss-game-$r"
+  stop "$pid"
+done
+
+echo "Idle: ten seconds each on the floor, the game's main menu and a classic game ..."
+pid=$(start "Start-up floor" "$work/idle-floor" "$bench/torvi_floor_startup")
+sleep 1
+idle_cpu "$pid" > "$results/idle-floor"
+stop "$pid"
+pid=$(start Torvi "$work/idle-game" "$run/torvi")
+window=$(cut -d' ' -f3 "$work/idle-game")
+sleep 1
+idle_cpu "$pid" > "$results/idle-menu"
+# The classic entry lies at (20, 20, 140, 75) in the play area, which sits one pixel inside the frame below the toolbar.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+menu_height=$HEIGHT
+toolbar=$(( HEIGHT - 402 ))
+xdotool mousemove --window "$window" 80 $(( toolbar + 1 + 57 ))
+sleep 0.3
+xdotool click 1
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+if [ "$HEIGHT" = "$menu_height" ]; then
+  echo "the classic game did not start (window still $WIDTH x $HEIGHT)" >&2
+  exit 1
+fi
+idle_cpu "$pid" > "$results/idle-game"
+stop "$pid"
+
+python3 "$src/tools/bench/report.py" "$results" "$rounds" | tee "$build/bench/figures.txt"
+exit "${PIPESTATUS[0]}"
