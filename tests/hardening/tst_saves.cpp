@@ -172,7 +172,9 @@ private slots:
             while (!marks.contains(saveMarks[target]) && writer.waitForReadyRead(10000))
                 marks += writer.readAllStandardOutput();
             QVERIFY2(marks.contains(saveMarks[target]), "the writer never began the file");
-            QThread::usleep(random.bounded(fileMicroseconds[target] * 3 / 2));
+            // Every other round aims inside the file, the others past its end, whatever the timing does.
+            const qint64 span = fileMicroseconds[target];
+            QThread::usleep(round / 3 % 2 == 0 ? random.bounded(span) : span + random.bounded(2 * span));
             ::kill(writer.processId(), SIGKILL);
             QVERIFY(writer.waitForFinished(10000));
             QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
@@ -191,7 +193,7 @@ private slots:
         for (int f = 0; f < 3; ++f) {
             qInfo("%s: %d of %d kills struck while it was written, %d left the new file", qPrintable(dataFiles[f]),
                   killedWhileWriting[f], rounds / 3, leftNew[f]);
-            QVERIFY(killedWhileWriting[f] >= rounds / 3 / 4);
+            QVERIFY(killedWhileWriting[f] >= 5);
             QVERIFY(leftNew[f] > 0 && leftNew[f] < rounds / 3);
         }
 
