@@ -67,8 +67,14 @@ rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 stop() {
   kill "$1"
-  # Not our child (the clock started it): wait for its /proc entry to go.
-  while [ -e "/proc/$1" ]; do sleep 0.1; done
+  # Not our child (the clock started it): wait until it has ended (gone, or a zombie left to its new parent).
+  local i
+  for i in $(seq 100); do
+    [ -e "/proc/$1" ] && [ "$(sed 's/^.*) //' "/proc/$1/stat" 2> /dev/null | cut -d' ' -f1)" != Z ] || return 0
+    sleep 0.1
+  done
+  echo "process $1 did not end" >&2
+  return 1
 }
 # CPU percent used by a running program over ten idle seconds.
 idle_cpu() {
