@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -103,8 +105,11 @@ private slots:
 
         QCOMPARE(readAll("game.dat"), QByteArray("1\n1\n1\n1\n128\ntorvi_en.qm\n"));
         QCOMPARE(readAll("profiles.dat"), QByteArray::fromHex("00000000FFFFFFFF"));
-        QCOMPARE(readAll("data.dat"), defaultTop10File());
-        QCOMPARE(defaultTop10File().size(), 320);
+        const QByteArray top10 = readAll("data.dat");
+        QCOMPARE(top10, defaultTop10File());
+        QCOMPARE(top10.size(), 320);
+        QCOMPARE(top10.left(16), QByteArray::fromHex("00000008" "0075007300650072" "00002710"));
+        QCOMPARE(top10.right(16), QByteArray::fromHex("00000008" "0075007300650072" "00000064"));
 
         QCOMPARE(settings_file::drawGrid, 1);
         QCOMPARE(store.gameLevel, 1);
@@ -366,7 +371,18 @@ private slots:
         QVERIFY(QFileInfo("data.dat").isDir());
     }
 
-    void unwritableFolderKeepsOldFilesAndReportsOnce()
+    void settingsThatCannotBeOpenedAreReportedOnce()
+    {
+        // Root ignores permissions, so make the file unreachable: "blocked/..." where blocked is a file.
+        writeAll("blocked", "x");
+        settings_file elsewhere("blocked/game.dat");
+        elsewhere.gameLevel = 4;
+        elsewhere.WriteSettings();
+        QCOMPARE(messages, QStringList{"Torvi|Error write settings ."});
+        QCOMPARE(settings_file::Gl, 4);
+    }
+
+    void failedSavesKeepTheOldFilesWhole()
     {
         settings_file store("game.dat");
         store.LoadSettings();
@@ -378,30 +394,31 @@ private slots:
         const QByteArray oldProfiles = readAll("profiles.dat");
         const QByteArray oldTop = readAll("data.dat");
 
-        // Root ignores permissions, so make the files unreachable: "blocked/..." where blocked is a file.
-        writeAll("blocked", "x");
-        settings_file elsewhere("blocked/game.dat");
-        elsewhere.gameLevel = 4;
-        elsewhere.WriteSettings();
-        QCOMPARE(messages, QStringList{"Torvi|Error write settings ."});
-        QCOMPARE(settings_file::Gl, 4);
-
-        // Saving over the old files through a failing temporary leaves them whole.
-        messages.clear();
-        QFile::setPermissions(".", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        const bool permissionsBite = !QFile("probe").open(QIODevice::WriteOnly);
-        if (permissionsBite) {
-            store.gameLevel = 5;
-            store.AddToProfile("Lost");
+        // A file size limit cuts every write short, as a full disk would, for root as well.
+        store.gameLevel = 5;
+        store.AddToProfile("Lost");
+        store.CheckTop10(1);
+        rlimit previousLimit{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &previousLimit) == 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = previousLimit;
+        small.rlim_cur = 4;
+        const bool limited = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+        if (limited) {
             store.WriteSettings();
             store.WriteProfile();
             store.WriteTop10();
-            QCOMPARE(messages.size(), 1);
+            ::setrlimit(RLIMIT_FSIZE, &previousLimit);
         }
-        QFile::setPermissions(".", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY(limited);
+
+        QCOMPARE(messages, QStringList{"Torvi|Error write settings ."});
+        QCOMPARE(settings_file::Gl, 5);
         QCOMPARE(readAll("game.dat"), oldSettings);
         QCOMPARE(readAll("profiles.dat"), oldProfiles);
         QCOMPARE(readAll("data.dat"), oldTop);
+        QCOMPARE(QDir().entryList(QDir::Files), (QStringList{"data.dat", "game.dat", "profiles.dat"}));
     }
 
     void playlistListsModulesOnly()
