@@ -1,5 +1,4 @@
-// The game's one store: settings (game.dat), profiles (profiles.dat), top-10 tables (data.dat)
-// and the music playlist, with the process-wide settings as static members.
+// The game's one store: settings, profiles, top-10 tables and playlist, and the process-wide settings.
 #pragma once
 
 #include <QList>

@@ -206,17 +206,17 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("current");
-        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("records");  // "name stage level reserved"
 
         QTest::newRow("zero bytes") << QByteArray() << 0 << 0 << QStringList();
-        QTest::newRow("one user") << userProfileFile << 1 << 0 << QStringList{"User"};
+        QTest::newRow("one user") << userProfileFile << 1 << 0 << QStringList{"User 1 1 0"};
         QByteArray countTwo = userProfileFile;
         countTwo[3] = 2;
-        QTest::newRow("count 2, one record") << countTwo << 2 << 0 << QStringList{"User", ""};
+        QTest::newRow("count 2, one record") << countTwo << 2 << 0 << QStringList{"User 1 1 0", " 0 0 0"};
         QTest::newRow("negative count") << QByteArray::fromHex("FFFFFFF0" "00000003") << 0 << 3 << QStringList();
         QByteArray huge = userProfileFile;
         huge[0] = char(0x7F);
-        QTest::newRow("huge count keeps whole records") << huge << 1 << 0 << QStringList{"User"};
+        QTest::newRow("huge count keeps whole records") << huge << 1 << 0 << QStringList{"User 1 1 0"};
         QTest::newRow("index names no profile") << QByteArray::fromHex("00000000" "00000007") << 0 << 7
                                                 << QStringList();
     }
@@ -226,7 +226,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(int, count);
         QFETCH(int, current);
-        QFETCH(QStringList, names);
+        QFETCH(QStringList, records);
         writeAll("profiles.dat", file);
 
         settings_file store("game.dat");
@@ -236,12 +236,8 @@ private slots:
         QCOMPARE(settings_file::curr_player_idx, current);
         QStringList read;
         for (const auto& p : store.players)
-            read << p.name;
-        QCOMPARE(read, names);
-        if (count == 2) {
-            QCOMPARE(store.players[1].stage, 0);
-            QCOMPARE(store.players[1].level, 0);
-        }
+            read << QStringLiteral("%1 %2 %3 %4").arg(p.name).arg(p.stage).arg(p.level).arg(p.reserved);
+        QCOMPARE(read, records);
     }
 
     void profilesRoundTripAndExactBytes()
