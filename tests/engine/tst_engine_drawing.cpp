@@ -2,11 +2,13 @@
 #include "engine/colors.h"
 #include "engine/excircle.h"
 #include "engine/game_engine.h"
+#include "level_file.h"
 #include "recording_paint_device.h"
 #include "store/utils.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -281,9 +283,7 @@ private slots:
         cell.isBorder = cell.borderDown = true;
         const auto shapes = record([&](QPainter& painter) { cell.DrawCircle(painter); });
         QCOMPARE(shapes.size(), size_t(1));
-        QCOMPARE(shapes[0].rect, QRect(70, 130, 120, 30));
-        QCOMPARE(shapes[0].rect.right(), 189);
-        QCOMPARE(shapes[0].rect.bottom(), 159);
+        QCOMPARE(shapes[0].rect, QRect(QPoint(70, 130), QPoint(189, 159)));
     }
 
     void lensOutlines()
@@ -356,7 +356,10 @@ private slots:
     void holeBarsLieUnderTheFigure()
     {
         game_engine_class engine;
-        QVERIFY(engine.LoadPuzzleLevel(QFINDTESTDATA("holed.map")));
+        // A hole at (2, 2) inside a 3 x 3 figure.
+        QTemporaryDir dir;
+        const QString path = writeLevelFile(dir, QStringLiteral("holed.map"), levelBytes("3,3", "1,2,3,4,11,5,6,7,8"));
+        QVERIFY(engine.LoadPuzzleLevel(path));
         engine.InitPuzzleLevel();
         engine.gameType = 2;
         const ExCircle& hole = cellOf(engine, 2, 2);
