@@ -303,38 +303,22 @@ void game_engine_class::DrawField(QPainter& painter)
     for (ExCircle& cell : circles)
         if (cell.isBorder && !IsFigureCell(cell))
             cell.DrawCircle(painter);
-    for (ExCircle& cell : circles)
-        if (IsFigureCell(cell))
-            cell.DrawCircle(painter);
-    if (settings_file::drawGrid == 0)
-        return;
-    for (int r = 1; r <= fieldHeight - 2; ++r) {
-        for (int c = 1; c <= fieldWidth - 2; ++c) {
-            ExCircle& cell = CellAt(r, c);
-            if (IsFigureCell(cell))
-                cell.DrawCircleFrame(painter);
-        }
-    }
+    // Then the whole board as one block; the edge ring holds no figure cell to draw or outline.
+    DrawFieldFrom(painter, 1, 1, fieldWidth, fieldHeight);
 }
 
 void game_engine_class::DrawFieldFrom(QPainter& painter, int row, int col, int ncols, int nrows)
 {
     if (gameType != 1 && gameType != 2)
         return;
-    for (int r = row - 1; r <= row + nrows - 2; ++r) {
-        for (int c = col - 1; c <= col + ncols - 2; ++c) {
-            ExCircle& cell = CellAt(r, c);
-            if (IsFigureCell(cell))
-                cell.DrawCircle(painter);
-        }
-    }
-    if (settings_file::drawGrid == 0)
-        return;
-    for (int r = row - 1; r <= row + nrows - 2; ++r) {
-        for (int c = col - 1; c <= col + ncols - 2; ++c) {
-            ExCircle& cell = CellAt(r, c);
-            if (IsFigureCell(cell))
-                cell.DrawCircleFrame(painter);
-        }
-    }
+    const auto eachFigureCell = [&](auto draw) {
+        for (int r = row - 1; r <= row + nrows - 2; ++r)
+            for (int c = col - 1; c <= col + ncols - 2; ++c)
+                if (ExCircle& cell = CellAt(r, c); IsFigureCell(cell))
+                    draw(cell);
+    };
+    eachFigureCell([&](ExCircle& cell) { cell.DrawCircle(painter); });
+    // The outlines go over every colour of the block.
+    if (settings_file::drawGrid != 0)
+        eachFigureCell([&](ExCircle& cell) { cell.DrawCircleFrame(painter); });
 }
