@@ -1,12 +1,9 @@
 // The play screen against the real engine, artwork and levels: menu, questions, moves, fitting and progression.
 #include "play/renderarea.h"
 #include "play/reports.h"
-#include "sound/sound.h"
 #include "store/report.h"
 #include "store/utils.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "tests/support/disk_audio.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,8 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -133,29 +128,6 @@ int whitePixels(const QImage& image, const QRect& region)
             if (qGray(image.pixel(x, y)) > 200)
                 ++count;
     return count;
-}
-
-// The largest sample magnitude in the disk audio driver's output (s16 stereo).
-int peakOf(const QString& rawFile)
-{
-    QFile file(rawFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray raw = file.readAll();
-    const auto* values = reinterpret_cast<const qint16*>(raw.constData());
-    int peak = 0;
-    for (qsizetype i = 0; i < raw.size() / 2; ++i)
-        peak = std::max(peak, std::abs(int(values[i])));
-    return peak;
-}
-
-// The game never shuts the sound library down; a test does, so the disk driver's file is complete.
-void closeAudio()
-{
-    Mix_HaltChannel(-1);
-    while (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0)
-        Mix_CloseAudio();
-    SDL_Quit();
 }
 
 }  // namespace
@@ -795,9 +767,7 @@ private slots:
         QVERIFY(QFile::copy(qEnvironmentVariable("TORVI_SOURCE_DIR") + "/data/sound/rotate.wav",
                             runDir.filePath(QStringLiteral("data/sound/rotate.wav"))));
         const QString output = runDir.filePath(QStringLiteral("out.raw"));
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(output));
-        QVERIFY(FSOUND_Init(44100, 32, 1) != 0);
+        QVERIFY(startAudioOn("disk", output));
 
         QVERIFY(QDir::setCurrent(runDir.path()));
         RenderArea& a = newArea();

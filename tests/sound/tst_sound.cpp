@@ -1,7 +1,7 @@
 // Tests of the sound library through SDL2_mixer's dummy and disk audio drivers (no sound card needed).
 #include "sound/sound.h"
+#include "tests/support/disk_audio.h"
 
-#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <QDir>
@@ -9,9 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -23,40 +20,6 @@ QString sourcePath(const QString& relative)
 QByteArray shortSong() { return QFile::encodeName(sourcePath("tests/sound/short.xm")); }
 QByteArray longSong() { return QFile::encodeName(sourcePath("data/music/still_water.xm")); }
 QByteArray rotateSound() { return QFile::encodeName(sourcePath("data/sound/rotate.wav")); }
-
-// Starts the library on the named SDL audio driver; the disk driver writes what it mixes to diskFile.
-bool startOn(const char* driver, const QString& diskFile = {})
-{
-    qputenv("SDL_AUDIODRIVER", driver);
-    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(diskFile));
-    return FSOUND_Init(44100, 32, 1) != 0;
-}
-
-// Test-only reset: the game never shuts the library down, but each test wants a fresh start.
-void closeAudio()
-{
-    if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-    }
-    while (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0)
-        Mix_CloseAudio();
-    SDL_Quit();
-}
-
-// The largest sample magnitude in the disk driver's output (s16 stereo).
-int peakOf(const QString& rawFile)
-{
-    QFile file(rawFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray raw = file.readAll();
-    const auto* values = reinterpret_cast<const qint16*>(raw.constData());
-    int peak = 0;
-    for (qsizetype i = 0; i < raw.size() / 2; ++i)
-        peak = std::max(peak, std::abs(int(values[i])));
-    return peak;
-}
 
 } // namespace
 
@@ -90,7 +53,7 @@ private slots:
             diskFile = dir.filePath("file/out.raw");
         }
 
-        QVERIFY(!startOn(driver.constData(), diskFile));
+        QVERIFY(!startAudioOn(driver.constData(), diskFile));
         QCOMPARE(FSOUND_GetError(), int(FSOUND_ERR_INIT));
         const QString text = FMOD_ErrorString(FSOUND_GetError());
         QVERIFY2(text.contains("sound output") && text.contains(reason), qPrintable(text));
@@ -110,7 +73,7 @@ private slots:
     void startSucceeds()
     {
         QVERIFY(FSOUND_GetVersion() >= 3.75f);
-        QVERIFY(startOn("dummy"));
+        QVERIFY(startAudioOn("dummy"));
         QCOMPARE(FSOUND_GetError(), int(FSOUND_ERR_NONE));
         int frequency = 0;
         Uint16 format = 0;
@@ -147,7 +110,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(4000, 'x'));
         }
-        QVERIFY(startOn("dummy"));
+        QVERIFY(startAudioOn("dummy"));
         const QByteArray name = QFile::encodeName(path);
         if (song)
             QVERIFY(!FMUSIC_LoadSong(name.constData()));
@@ -162,7 +125,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString output = dir.filePath("out.raw");
-        QVERIFY(startOn("disk", output));
+        QVERIFY(startAudioOn("disk", output));
         FSOUND_SAMPLE* sample = FSOUND_Sample_Load(-1, rotateSound().constData(), 1, 0, 0);
         QVERIFY(sample);
 
@@ -183,7 +146,7 @@ private slots:
 
     void songEndsAndReportsFinished()
     {
-        QVERIFY(startOn("dummy"));
+        QVERIFY(startAudioOn("dummy"));
         FMUSIC_MODULE* song = FMUSIC_LoadSong(shortSong().constData());
         QVERIFY(song);
         QElapsedTimer clock;
@@ -200,7 +163,7 @@ private slots:
 
     void stoppedOrReplacedSongCountsAsFinished()
     {
-        QVERIFY(startOn("dummy"));
+        QVERIFY(startAudioOn("dummy"));
         FMUSIC_MODULE* first = FMUSIC_LoadSong(longSong().constData());
         QVERIFY(first);
         QVERIFY(FMUSIC_PlaySong(first));
@@ -253,7 +216,7 @@ private slots:
     {
         QFETCH(int, volume);
         QFETCH(int, mixerVolume);
-        QVERIFY(startOn("dummy"));
+        QVERIFY(startAudioOn("dummy"));
         FMUSIC_MODULE* song = FMUSIC_LoadSong(shortSong().constData());
         QVERIFY(song);
         QVERIFY(FMUSIC_PlaySong(song));
@@ -281,7 +244,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString output = dir.filePath("out.raw");
-        QVERIFY(startOn("disk", output));
+        QVERIFY(startAudioOn("disk", output));
         const QByteArray name = QFile::encodeName(path);
         if (path.endsWith(".wav")) {
             FSOUND_SAMPLE* sample = FSOUND_Sample_Load(-1, name.constData(), 1, 0, 0);
