@@ -9,11 +9,9 @@ namespace {
 Handler installed = nullptr;
 }
 
-Handler setHandler(Handler handler)
+void setHandler(Handler handler)
 {
-    Handler previous = installed;
     installed = handler;
-    return previous;
 }
 
 void critical(const QString& title, const QString& text)
