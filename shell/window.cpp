@@ -82,30 +82,19 @@ Window::Window(QWidget* parent)
     frame->setLayout(frameLayout);
     setCentralWidget(frame);
 
-    struct ActionSpec {
-        const char* icon;
-        QString text;
-        Qt::Key key;
-        void (Window::*slot)();
-    };
-    const ActionSpec actions[] = {
-        {":/images/gotomenu.png", tr("&Main menu"), Qt::Key_M, &Window::mainMenu},
-        {":/images/configure.png", tr("&Options"), Qt::Key_O, &Window::optionsA},
-        {":/images/users.png", tr("&Profiles"), Qt::Key_U, &Window::SelectProfile},
-        {":/images/preview.png", tr("P&review"), Qt::Key_P, &Window::ShowPreview},
-        {":/images/top10.png", tr("&Top 10"), Qt::Key_T, &Window::ShowTop10},
-        {":/images/info.png", tr("&About"), Qt::Key_A, &Window::ShowAbout},
-    };
-    for (const ActionSpec& spec : actions) {
-        auto* action = new QAction(QIcon(QString::fromLatin1(spec.icon)), spec.text, this);
-        action->setShortcut(QKeySequence(Qt::CTRL | spec.key));
-        connect(action, &QAction::triggered, this, spec.slot);
+    const auto addToolbarAction = [this](const char* icon, const QString& text, Qt::Key key, auto slot) {
+        auto* action = new QAction(QIcon(QString::fromLatin1(icon)), text, this);
+        action->setShortcut(QKeySequence(Qt::CTRL | key));
+        connect(action, &QAction::triggered, this, slot);
         toolbar->addAction(action);
-    }
-    auto* closeAction = new QAction(QIcon(QStringLiteral(":/images/exit.png")), tr("&Close"), this);
-    closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(closeAction, &QAction::triggered, this, &QWidget::close);
-    toolbar->addAction(closeAction);
+    };
+    addToolbarAction(":/images/gotomenu.png", tr("&Main menu"), Qt::Key_M, &Window::mainMenu);
+    addToolbarAction(":/images/configure.png", tr("&Options"), Qt::Key_O, &Window::optionsA);
+    addToolbarAction(":/images/users.png", tr("&Profiles"), Qt::Key_U, &Window::SelectProfile);
+    addToolbarAction(":/images/preview.png", tr("P&review"), Qt::Key_P, &Window::ShowPreview);
+    addToolbarAction(":/images/top10.png", tr("&Top 10"), Qt::Key_T, &Window::ShowTop10);
+    addToolbarAction(":/images/info.png", tr("&About"), Qt::Key_A, &Window::ShowAbout);
+    addToolbarAction(":/images/exit.png", tr("&Close"), Qt::Key_Q, &QWidget::close);
 
     setWindowTitle(tr("Torvi"));
 
@@ -429,10 +418,13 @@ void Window::keyPressEvent(QKeyEvent* event)
 
 void Window::closeEvent(QCloseEvent* event)
 {
-    if (preview->isVisible())
-        preview->close();
-    if (top10->isVisible())
-        top10->close();
+    // Any of them left open would keep the program running after the files are written, with a choice
+    // made there never saved. Closed as a QWidget, the profile window reports no choice.
+    const QList<QWidget*> windows{preview, top10, selProfile, about, configDialog};
+    for (QWidget* window : windows) {
+        if (window->isVisible())
+            window->close();
+    }
     settings->WriteSettings();
     settings->WriteProfile();
     settings->WriteTop10();

@@ -10,6 +10,7 @@
 #include "sound/sound.h"
 #include "store/report.h"
 #include "store/utils.h"
+#include "tests/shell/modal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,23 +37,6 @@ QStringList reports;
 void recordReport(const QString& title, const QString& text)
 {
     reports << title + u'|' + text;
-}
-
-// Runs `answer` on the first modal dialog that opens while `action` runs; gives up after five seconds.
-void answerModal(const std::function<void(QWidget*)>& answer, const std::function<void()>& action)
-{
-    QTimer poll;
-    int ticks = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll.stop();
-            answer(modal);
-        } else if (++ticks > 500) {
-            poll.stop();
-        }
-    });
-    poll.start(10);
-    action();
 }
 
 // Points at the main menu's classic entry and clicks it, as a player starts the classic game.
@@ -135,6 +119,14 @@ public:
         return window.get();
     }
 
+    // The common case: music off and one profile, "Ann", current.
+    Window* startWithAnn()
+    {
+        writeSettings(0, 128);
+        writeProfiles({QStringLiteral("Ann")}, 0);
+        return start();
+    }
+
     QTemporaryDir dir;
     QString previous;
     std::unique_ptr<Window> window;
@@ -163,6 +155,8 @@ private slots:
     void playlist_musicOffAndBrokenSong();
     void options_applyAndTimerOnce();
     void close_hidesWindowsAndWrites();
+    void close_endsRunWithWindowsOpen_data();
+    void close_endsRunWithWindowsOpen();
 };
 
 void TestWindow::firstStart_asksForName_data()
@@ -221,9 +215,7 @@ void TestWindow::firstStart_asksForName()
 void TestWindow::mainMenuSize()
 {
     Game game;
-    game.writeSettings(0, 128);
-    game.writeProfiles({"Ann"}, 0);
-    Window* w = game.start();
+    Window* w = game.startWithAnn();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCOMPARE(w->centralWidget()->size(), QSize(402, 402));
@@ -249,9 +241,7 @@ void TestWindow::mainMenuSize()
 void TestWindow::toolbarActions()
 {
     Game game;
-    game.writeSettings(0, 128);
-    game.writeProfiles({"Ann"}, 0);
-    Window* w = game.start();
+    Window* w = game.startWithAnn();
     QCOMPARE(w->toolbar->iconSize(), QSize(64, 64));
     QVERIFY(!w->toolbar->isMovable());
     QCOMPARE(w->toolbar->contextMenuPolicy(), Qt::PreventContextMenu);
@@ -305,9 +295,7 @@ void TestWindow::storedIndex()
 void TestWindow::levelSizeAndPreview()
 {
     Game game;
-    game.writeSettings(0, 128);
-    game.writeProfiles({"Ann"}, 0);
-    Window* w = game.start();
+    Window* w = game.startWithAnn();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
 
@@ -433,9 +421,7 @@ void TestWindow::top10Lines()
 void TestWindow::top10_shortTable()
 {
     Game game;
-    game.writeSettings(0, 128);
-    game.writeProfiles({"Ann"}, 0);
-    Window* w = game.start();
+    Window* w = game.startWithAnn();
     w->settings->classicTop = w->settings->classicTop.mid(0, 3);
     w->ShowTop10();
     const QStringList lines = rows(w->top10->classicTab->list);
@@ -531,9 +517,7 @@ void TestWindow::playlist_musicOffAndBrokenSong()
 void TestWindow::options_applyAndTimerOnce()
 {
     Game game;
-    game.writeSettings(0, 128);
-    game.writeProfiles({"Ann"}, 0);
-    Window* w = game.start();
+    Window* w = game.startWithAnn();
     ConfigDialog* dialog = w->configDialog;
     QPushButton* closeButton = nullptr;
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
@@ -574,9 +558,7 @@ void TestWindow::options_applyAndTimerOnce()
 void TestWindow::close_hidesWindowsAndWrites()
 {
     Game game;
-    game.writeSettings(0, 128);
-    game.writeProfiles({"Ann"}, 0);
-    Window* w = game.start();
+    Window* w = game.startWithAnn();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     startClassicGame(w);
@@ -592,6 +574,61 @@ void TestWindow::close_hidesWindowsAndWrites()
     // Count 1, current 0, "Ann" in UTF-16, stage 2, level 7, reserved 0.
     QCOMPARE(profiles.readAll().toHex(),
              QByteArray("00000001" "00000000" "00000006" "0041006e006e" "00000002" "00000007" "00000000"));
+}
+
+void TestWindow::close_endsRunWithWindowsOpen_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::newRow("profile window at start") << "profiles";
+    QTest::newRow("about box") << "about";
+    QTest::newRow("options dialog") << "options";
+    QTest::newRow("top 10") << "top10";
+}
+
+void TestWindow::close_endsRunWithWindowsOpen()
+{
+    QFETCH(QString, open);
+    Game game;
+    game.writeSettings(0, 128);
+    // A stored index that names no profile opens the profile window at start.
+    const int stored = open == QLatin1String("profiles") ? -1 : 0;
+    game.writeProfiles({"Ann", "Bob"}, stored);
+    Window* w = game.start();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QSignalSpy chosen(w->selProfile, &SelProfile::EndProfileSelect);
+    if (open == QLatin1String("about"))
+        w->ShowAbout();
+    else if (open == QLatin1String("top10"))
+        w->ShowTop10();
+    else if (open == QLatin1String("options"))
+        QTimer::singleShot(0, w, &Window::optionsA);
+    QWidget* target = open == QLatin1String("profiles") ? static_cast<QWidget*>(w->selProfile)
+                      : open == QLatin1String("about")  ? static_cast<QWidget*>(w->about)
+                      : open == QLatin1String("top10")  ? static_cast<QWidget*>(w->top10)
+                                                        : static_cast<QWidget*>(w->configDialog);
+    bool targetOpen = false;
+    QTimer::singleShot(100, w, [&] {
+        targetOpen = target->isVisible();
+        w->close();
+    });
+
+    // The program's own loop must end with the main window; a window left open would keep it going.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stuck.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(targetOpen);
+
+    const QList<QWidget*> windows{w, w->selProfile, w->about, w->configDialog, w->top10};
+    for (QWidget* window : windows)
+        QVERIFY(!window->isVisible());
+    // Nothing was chosen on the way out: two profiles, the current index as stored.
+    QCOMPARE(chosen.count(), 0);
+    QFile profiles(QStringLiteral("profiles.dat"));
+    QVERIFY(profiles.open(QIODevice::ReadOnly));
+    QCOMPARE(profiles.read(8).toHex(), stored < 0 ? QByteArray("00000002ffffffff") : QByteArray("0000000200000000"));
 }
 
 QTEST_MAIN(TestWindow)

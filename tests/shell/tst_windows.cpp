@@ -5,6 +5,7 @@
 #include "shell/spicture.h"
 #include "shell/top10.h"
 #include "store/utils.h"
+#include "tests/shell/modal.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,23 +25,6 @@
 #include <functional>
 
 namespace {
-
-// Runs `answer` on the first modal dialog that opens while `action` runs; gives up after five seconds.
-void answerModal(const std::function<void(QWidget*)>& answer, const std::function<void()>& action)
-{
-    QTimer poll;
-    int ticks = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll.stop();
-            answer(modal);
-        } else if (++ticks > 500) {
-            poll.stop();
-        }
-    });
-    poll.start(10);
-    action();
-}
 
 // Works in a fresh folder, as the game does in its run folder.
 class WorkingFolder {
