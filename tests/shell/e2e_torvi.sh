@@ -101,30 +101,31 @@ fi
 check_main_window_and_quit
 cmp -s "$first/profiles.dat" "$work/profiles.before" || fail "profiles.dat changed"
 
+# Prints a new working folder holding the compiled catalogues and, when given, a game.dat naming $2.
+folder_with_languages() {
+  local folder=$work/$1
+  mkdir "$folder"
+  cp -r "$languages" "$folder/languages"
+  [ -z "${2:-}" ] || printf '1\n1\n1\n1\n128\n%s\n' "$2" >"$folder/game.dat"
+  echo "$folder"
+}
+
 echo "translation chosen in game.dat"
-german=$work/german
-mkdir "$german"
-cp -r "$languages" "$german/languages"
-printf '1\n1\n1\n1\n128\ntorvi_de.qm\n' >"$german/game.dat"
+german=$(folder_with_languages german torvi_de.qm)
 start_game "$german"
 answer_name_dialog "Neues Profil anlegen" "Tester"
 check_main_window_and_quit
 [ "$(tail -n 1 "$german/game.dat")" = torvi_de.qm ] || fail "German no longer chosen: $(tail -n 1 "$german/game.dat")"
 
 echo "default English catalogue on a first start with languages present"
-english=$work/english
-mkdir "$english"
-cp -r "$languages" "$english/languages"
+english=$(folder_with_languages english)
 start_game "$english"
 answer_name_dialog "Creating new profile" "Tester"
 check_main_window_and_quit
 [ "$(tail -n 1 "$english/game.dat")" = torvi_en.qm ] || fail "English not kept: $(tail -n 1 "$english/game.dat")"
 
 echo "a translation path that leaves the languages folder is not loaded"
-outside=$work/outside
-mkdir "$outside"
-cp -r "$languages" "$outside/languages"
-printf '1\n1\n1\n1\n128\n../languages/torvi_de.qm\n' >"$outside/game.dat"
+outside=$(folder_with_languages outside ../languages/torvi_de.qm)
 start_game "$outside"
 answer_name_dialog "Creating new profile" "Tester"
 check_main_window_and_quit
