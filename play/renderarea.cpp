@@ -216,11 +216,17 @@ void RenderArea::StartLevelClockAndPicture()
 // yet), so nothing else of the start may run; the player is back on the main menu.
 void RenderArea::AbandonFailedStart()
 {
-    engine.gameRunning = false;
     engine.gameType = 0;
     repaintTimer->start(repaintInterval);
-    emit MainMenuWin();
+    ReturnToMainMenu();
+}
+
+// The repaint timer may be stopped by now, so the menu is asked for once here.
+void RenderArea::ReturnToMainMenu()
+{
+    engine.gameRunning = false;
     update();
+    emit MainMenuWin();
 }
 
 void RenderArea::OptimizeSize()
@@ -385,9 +391,7 @@ void RenderArea::Win()
         ShowStarMessage(tr("Congratulations!") + QLatin1Char(' ')
                         + tr("You have finished classic game for %1 sec.").arg(seconds) + QStringLiteral("\n\n")
                         + tr("Now you may try other type game: Puzzle."));
-        engine.gameRunning = false;
-        update();
-        emit MainMenuWin();
+        ReturnToMainMenu();
         emit ClassicGameComplete(seconds);
         return;
     }
@@ -397,8 +401,6 @@ void RenderArea::Win()
     PrepareNextLevel();
     if (engine.gameRunning)
         RunPuzzleGame();
-    else
-        update();
 }
 
 void RenderArea::PrepareNextLevel()
@@ -407,8 +409,7 @@ void RenderArea::PrepareNextLevel()
         return;
     // Only a damaged profile can name a stage the game does not have: end the game there.
     if (stage < 1 || stage > static_cast<int>(std::size(LEVELS))) {
-        engine.gameRunning = false;
-        emit MainMenuWin();
+        ReturnToMainMenu();
         return;
     }
     ++level;
@@ -419,9 +420,7 @@ void RenderArea::PrepareNextLevel()
     ShowStarMessage(tr("Stage %1 complete!").arg(stage));
     level = 1;
     ++stage;
-    if (stage > static_cast<int>(std::size(LEVELS))) {
-        engine.gameRunning = false;
-        emit MainMenuWin();
-    }
+    if (stage > static_cast<int>(std::size(LEVELS)))
+        ReturnToMainMenu();
     emit LevelComplete(stage, level);
 }

@@ -60,6 +60,7 @@ private:
     void OptimizeSize();
     void StartLevelClockAndPicture();
     void AbandonFailedStart();
+    void ReturnToMainMenu();
 
     void ChoiseGame(const QPoint& pos);
     void StartNewPuzzleGame();

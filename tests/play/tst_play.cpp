@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <functional>
 #include <memory>
 
@@ -102,6 +103,48 @@ private:
     QTimer poll;
 };
 
+// A translation of the play screen's texts, installed while it lives: each text of the context
+// "RenderArea" comes back through a function; every other context stays untranslated.
+class PlayScreenTranslation : public QTranslator {
+public:
+    explicit PlayScreenTranslation(std::function<QString(const QString&)> translateText)
+        : translateText(std::move(translateText))
+    {
+        QCoreApplication::installTranslator(this);
+    }
+    ~PlayScreenTranslation() override { QCoreApplication::removeTranslator(this); }
+
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        if (qstrcmp(context, "RenderArea") != 0)
+            return QString();
+        return translateText(QString::fromUtf8(sourceText));
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    std::function<QString(const QString&)> translateText;
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Points at the two menu entries, inside their hot zones.
+const QPoint classicEntryPoint(60, 50);
+const QPoint puzzleEntryPoint(250, 320);
+
 void sendMove(QWidget& w, QPoint pos)
 {
     QMouseEvent event(QEvent::MouseMove, pos, w.mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -112,6 +155,13 @@ void sendPress(QWidget& w, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
 {
     QMouseEvent event(QEvent::MouseButtonPress, pos, w.mapToGlobal(pos), button, button, Qt::NoModifier);
     QApplication::sendEvent(&w, &event);
+}
+
+// Chooses a menu entry the way a player does: the pointer moves onto it, then presses.
+void chooseEntry(QWidget& w, QPoint entry)
+{
+    sendMove(w, entry);
+    sendPress(w, entry);
 }
 
 QImage asArgb(const QImage& image)
@@ -183,8 +233,7 @@ private:
 
     void startClassic(RenderArea& a)
     {
-        sendMove(a, QPoint(60, 50));
-        sendPress(a, QPoint(60, 50));
+        chooseEntry(a, classicEntryPoint);
     }
 
     // A classic board in a known, unsolved state: solved, then cell (2, 2) turned clockwise.
@@ -206,15 +255,15 @@ private:
         a.engine.InitPuzzleLevel();
     }
 
-    // Enters the puzzle game from the menu with the given progress, answering the question if asked.
-    void choosePuzzle(RenderArea& a, int stage, int level, const QString& answer)
+    // Chooses the puzzle entry on the menu; exactly one box opens per answer, answered in order.
+    void choosePuzzle(RenderArea& a, const QStringList& answers, QList<SeenBox>* seen = nullptr)
     {
-        a.SetPlayerData(QStringLiteral("Ann"), stage, level);
-        BoxAnswerer answerer(answer.isNull() ? QStringList() : QStringList{answer}, &log);
-        sendMove(a, QPoint(250, 320));
-        sendPress(a, QPoint(250, 320));
+        BoxAnswerer answerer(answers, &log);
+        chooseEntry(a, puzzleEntryPoint);
         QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
-        QCOMPARE(answerer.seen.size(), answer.isNull() ? 0 : 1);
+        QCOMPARE(answerer.seen.size(), answers.size());
+        if (seen)
+            *seen = answerer.seen;
     }
 
 private slots:
@@ -273,7 +322,7 @@ private slots:
         QFETCH(QPoint, pos);
         QFETCH(int, hover);
         RenderArea& a = newArea();
-        sendMove(a, QPoint(60, 50));  // leave a highlight behind first
+        sendMove(a, classicEntryPoint);  // leave a highlight behind first
         sendMove(a, pos);
         QCOMPARE(a.hover, hover);
         QCOMPARE(a.cursor().shape(), hover == 0 ? Qt::ArrowCursor : Qt::PointingHandCursor);
@@ -284,8 +333,8 @@ private slots:
         QTest::addColumn<QPoint>("pos");
         QTest::addColumn<int>("hover");
         QTest::newRow("none") << QPoint(200, 200) << 0;
-        QTest::newRow("classic") << QPoint(60, 50) << 1;
-        QTest::newRow("puzzle") << QPoint(250, 320) << 2;
+        QTest::newRow("classic") << classicEntryPoint << 1;
+        QTest::newRow("puzzle") << puzzleEntryPoint << 2;
     }
 
     void highlightIsPainted()
@@ -312,6 +361,62 @@ private slots:
             const QRect piece = hover == 1 ? classicPiece : puzzlePiece;
             QVERIFY(shot.copy(piece) != asArgb(a.menuImage).copy(piece));
         }
+    }
+
+    void menuRepaintsOnEveryMove_data()
+    {
+        QTest::addColumn<bool>("inGame");
+        QTest::addColumn<QList<QPoint>>("moves");
+        QTest::addColumn<int>("paints");
+        QTest::newRow("menu, same entry every time") << false << QList<QPoint>{{60, 50}, {61, 50}, {62, 51}} << 3;
+        QTest::newRow("menu, no entry") << false << QList<QPoint>{{200, 200}, {201, 200}} << 2;
+        QTest::newRow("during a game") << true << QList<QPoint>{{60, 50}, {250, 320}, {200, 200}} << 0;
+    }
+
+    void menuRepaintsOnEveryMove()
+    {
+        QFETCH(bool, inGame);
+        QFETCH(QList<QPoint>, moves);
+        QFETCH(int, paints);
+        RenderArea& a = newArea();
+        QVERIFY(QTest::qWaitForWindowExposed(&a));
+        if (inGame)
+            startClassic(a);
+        const int hover = a.hover;
+        a.repaintTimer->stop();
+        QCoreApplication::processEvents();
+
+        PaintCounter counter(a);
+        for (const QPoint pos : moves)
+            sendMove(a, pos);
+        QCOMPARE(counter.paints, paints);  // painted inside each move, not queued
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.paints, paints);  // and nothing queued besides
+        if (inGame)
+            QCOMPARE(a.hover, hover);
+    }
+
+    void hintKeepsItsPlaceForAnyName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("twenty wide letters") << QString(20, u'W');
+        QTest::newRow("several words") << QStringLiteral("Anna Maria Louisa Bo");
+    }
+
+    void hintKeepsItsPlaceForAnyName()
+    {
+        QFETCH(QString, name);
+        RenderArea& a = newArea();
+        // Below the greeting's line: the hint and the profile icon.
+        const QRect hintBand(0, 60, 400, 100);
+        a.SetPlayerData(QStringLiteral("Al"), 1, 1);
+        const QImage reference = a.grab(hintBand).toImage();
+        a.SetPlayerData(name, 1, 1);
+        QCOMPARE(a.grab(hintBand).toImage(), reference);
+
+        a.usersPixmap = QPixmap();
+        QVERIFY2(a.grab(hintBand).toImage() != reference, "the profile icon is part of the band");
     }
 
     void menuPressWithoutHighlightDoesNothing()
@@ -375,16 +480,13 @@ private slots:
 
         RenderArea& a = newArea();
         a.SetPlayerData(QStringLiteral("Ann"), stage, level);
-        BoxAnswerer answerer(answer.isNull() ? QStringList() : QStringList{answer}, &log);
-        sendMove(a, QPoint(250, 320));
-        sendPress(a, QPoint(250, 320));
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        QList<SeenBox> seen;
+        choosePuzzle(a, answer.isNull() ? QStringList() : QStringList{answer}, &seen);
+        if (QTest::currentTestFailed())
+            return;
 
-        if (answer.isNull()) {
-            QVERIFY(answerer.seen.isEmpty());
-        } else {
-            QCOMPARE(answerer.seen.size(), 1);
-            const SeenBox& box = answerer.seen.first();
+        if (!answer.isNull()) {
+            const SeenBox& box = seen.first();
             QCOMPARE(box.title, QStringLiteral("Torvi"));
             QCOMPARE(box.icon, QMessageBox::Question);
             QVERIFY(box.flags.testFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint));
@@ -421,10 +523,7 @@ private slots:
     void puzzleBeforeAnyProfileStartsAtTheBeginning()
     {
         RenderArea& a = newArea();
-        BoxAnswerer answerer({}, &log);
-        sendMove(a, QPoint(250, 320));
-        sendPress(a, QPoint(250, 320));
-        QVERIFY(answerer.seen.isEmpty());
+        choosePuzzle(a, {});
         QVERIFY(a.engine.gameRunning);
         QCOMPARE(a.stage, 1);
         QCOMPARE(a.level, 1);
@@ -556,6 +655,20 @@ private slots:
         QCOMPARE(a.hover, 1);  // the entry that started the game stays highlighted
     }
 
+    void classicTimeIsNotClipped()
+    {
+        // A long word for "Time:" pushes the number past the 100-pixel box, as three or more digits do.
+        PlayScreenTranslation translation([](const QString& text) {
+            return text == QLatin1String("Time:") ? QStringLiteral("Time spent on this board:") : QString();
+        });
+        RenderArea& a = newArea();
+        startClassic(a);
+        const QImage shot = a.grab().toImage();
+        QVERIFY(whitePixels(shot, QRect(0, shot.height() - 70, 110, 70)) > 0);
+        QVERIFY2(whitePixels(shot, QRect(112, shot.height() - 70, shot.width() - 112, 50)) > 0,
+                 "the time text goes on past its box");
+    }
+
     void puzzleProgression_data()
     {
         QTest::addColumn<int>("stage");
@@ -584,7 +697,8 @@ private slots:
         QFETCH(int, nextLevel);
 
         RenderArea& a = newArea();
-        choosePuzzle(a, stage, level, QStringLiteral("Continue saved game"));
+        a.SetPlayerData(QStringLiteral("Ann"), stage, level);
+        choosePuzzle(a, {"Continue saved game"});
         QVERIFY(a.engine.gameRunning);
         const int bgBefore = a.bgIndex;
         solveBoard(a);
@@ -622,7 +736,8 @@ private slots:
     void puzzlePanelShowsTimeAndLevel()
     {
         RenderArea& a = newArea();
-        choosePuzzle(a, 1, 1, QString());
+        a.SetPlayerData(QStringLiteral("Ann"), 1, 1);
+        choosePuzzle(a, {});
         const QImage shot = a.grab().toImage();
         QVERIFY(whitePixels(shot, QRect(10, shot.height() - 70, 200, 30)) > 0);
         QVERIFY(whitePixels(shot, QRect(10, shot.height() - 40, 200, 40)) > 0);
@@ -717,14 +832,13 @@ private slots:
         a.SetPlayerData(QStringLiteral("Ann"), stage, level);
         log.clear();
 
-        BoxAnswerer answerer({"Continue saved game", ""}, &log);
-        sendMove(a, QPoint(250, 320));
-        sendPress(a, QPoint(250, 320));
-        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        QList<SeenBox> seen;
+        choosePuzzle(a, {"Continue saved game", ""}, &seen);
+        if (QTest::currentTestFailed())
+            return;
 
         const QString path = QStringLiteral(":/levels/levels%1/%2.map").arg(stage).arg(level);
-        QCOMPARE(answerer.seen.size(), 2);
-        QCOMPARE(answerer.seen.at(1).icon, QMessageBox::Critical);
+        QCOMPARE(seen.at(1).icon, QMessageBox::Critical);
         QCOMPARE(log.mid(1), (QStringList{"box: file " + path + "\n\n not exists", "MainMenuWin()"}));
         QVERIFY(!a.engine.gameRunning);
         QCOMPARE(a.engine.gameType, 0);
@@ -784,6 +898,66 @@ private slots:
         closeAudio();
         QVERIFY(a.engine.levelMap != before);  // turned either way
         QCOMPARE(peakOf(output) > 0, sound != 0);
+    }
+
+    void textsAreTranslatedPieceByPiece_data()
+    {
+        QTest::addColumn<int>("stage");  // 0: the classic game
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("solve");
+        QTest::addColumn<QStringList>("boxes");  // text, then the buttons, joined by " | "
+
+        const QString continueQuestion = QStringLiteral(
+            "[Would you like to continue from your last saved game?]\n\n[Stage: %1-%2]"
+            " | [Continue saved game] | [Start new game]");
+        const QString levelBox =
+            QStringLiteral("[Level %1-%2 complete!]\n\n[You have passed the level for N sec.] | OK");
+        QTest::newRow("classic box")
+            << 0 << 0 << QStringList{""} << true
+            << QStringList{"[Congratulations!] [You have finished classic game for N sec.]\n\n"
+                           "[Now you may try other type game: Puzzle.] | OK"};
+        QTest::newRow("continue question and level box")
+            << 1 << 5 << QStringList{"[Continue saved game]", ""} << true
+            << QStringList{continueQuestion.arg(1).arg(5), levelBox.arg(1).arg(5)};
+        QTest::newRow("stage box")
+            << 1 << 74 << QStringList{"[Continue saved game]", "", ""} << true
+            << QStringList{continueQuestion.arg(1).arg(74), levelBox.arg(1).arg(74), "[Stage 1 complete!] | OK"};
+        QTest::newRow("restart question")
+            << 6 << 1 << QStringList{"[Cancel]"} << false
+            << QStringList{"[Would you like play from the beginning of game?] | [Start new game] | [Cancel]"};
+    }
+
+    void textsAreTranslatedPieceByPiece()
+    {
+        QFETCH(int, stage);
+        QFETCH(int, level);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, solve);
+        QFETCH(QStringList, boxes);
+        PlayScreenTranslation translation([](const QString& text) { return u'[' + text + u']'; });
+
+        RenderArea& a = newArea();
+        a.SetPlayerData(QStringLiteral("Ann"), stage, level);
+        BoxAnswerer answerer(answers, &log);
+        if (stage == 0)
+            startClassic(a);
+        else
+            chooseEntry(a, puzzleEntryPoint);
+        if (solve) {
+            solveBoard(a);
+            sendPress(a, QPoint(5, 5));
+        }
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+
+        QStringList seen;
+        for (const SeenBox& box : answerer.seen) {
+            QCOMPARE(box.title, QStringLiteral("Torvi"));
+            QString text = box.text;
+            text.replace(QRegularExpression(QStringLiteral("for \\d+ sec")), QStringLiteral("for N sec"));
+            seen << (QStringList{text} + box.buttons).join(QStringLiteral(" | "));
+        }
+        QCOMPARE(seen, boxes);
     }
 
     void criticalReportsBecomeMessageBoxes()
