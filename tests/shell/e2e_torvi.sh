@@ -43,7 +43,7 @@ answer_name_dialog() {
   xdotool key Return
 }
 
-# Checks the main window's main-menu size and centring, then closes it with Ctrl+Q.
+# Checks the main window's main-menu size and centring, presses the keys given, then closes it with Ctrl+Q.
 check_main_window_and_quit() {
   local main geometry width height x y
   main=$(find_window Torvi) || true
@@ -59,6 +59,7 @@ check_main_window_and_quit() {
   [ "$height" -gt $((402 + 64)) ] && [ "$height" -lt $((402 + 120)) ] || fail "main window $height high"
   [ "$x" -eq $(((1024 - width) / 2)) ] && [ "$y" -eq $(((768 - height) / 2)) ] || fail "not centred: $x,$y"
   xdotool windowfocus --sync "$main"
+  [ $# -eq 0 ] || xdotool key "$@"
   xdotool key --clearmodifiers ctrl+q
   local status=0
   timeout 20 tail --pid="$pid" -f /dev/null || fail "the game did not end after Ctrl+Q"
@@ -98,8 +99,10 @@ find_window Torvi >/dev/null || fail "main window not shown at the second start"
 if timeout 2 xdotool search --sync --onlyvisible --name "^(Creating new profile|Profiles)\$" >/dev/null 2>&1; then
   fail "a profile dialog opened although a profile is stored"
 fi
-check_main_window_and_quit
+# The volume keys reach the main window in the running game, and the volume is saved.
+check_main_window_and_quit Up Up
 cmp -s "$first/profiles.dat" "$work/profiles.before" || fail "profiles.dat changed"
+[ "$(cat "$first/game.dat")" = "$(printf '1\n1\n1\n1\n158\ntorvi_en.qm')" ] || fail "volume keys: $(cat "$first/game.dat")"
 
 # Prints a new working folder holding the compiled catalogues and, when given, a game.dat naming $2.
 folder_with_languages() {
