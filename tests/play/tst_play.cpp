@@ -446,6 +446,37 @@ private slots:
         QCOMPARE(a.hover, 1);
     }
 
+    void sizeIsReportedBetweenTheRightSteps_data()
+    {
+        QTest::addColumn<QPoint>("entry");
+        QTest::newRow("classic: after the shuffle") << classicEntryPoint;
+        QTest::newRow("puzzle: before the shuffle") << puzzleEntryPoint;
+    }
+
+    void sizeIsReportedBetweenTheRightSteps()
+    {
+        QFETCH(QPoint, entry);
+        RenderArea& a = newArea();
+        std::vector<int> boardWhenReported;
+        bool solvedWhenReported = false;
+        bool runningWhenReported = true;
+        int textureWhenReported = 0;
+        connect(&a, &RenderArea::LevelLoaded, &a, [&] {
+            boardWhenReported = a.engine.levelMap;
+            solvedWhenReported = a.engine.CheckWin();
+            runningWhenReported = a.engine.gameRunning;
+            textureWhenReported = a.bgIndex;
+        });
+        chooseEntry(a, entry);
+        QVERIFY(a.engine.gameRunning);
+        QVERIFY(!runningWhenReported);
+        QCOMPARE(textureWhenReported, 1);  // the texture is picked after the report
+        if (a.engine.gameType == 1)
+            QCOMPARE(boardWhenReported, a.engine.levelMap);  // already shuffled
+        else
+            QVERIFY(solvedWhenReported);  // not shuffled yet
+    }
+
     void puzzleEntry_data()
     {
         QTest::addColumn<int>("stage");
