@@ -612,41 +612,51 @@ void TestWindow::close_hidesWindowsAndWrites()
 void TestWindow::close_endsRunWithWindowsOpen_data()
 {
     QTest::addColumn<QString>("open");
-    QTest::newRow("profile window at start") << "profiles";
-    QTest::newRow("about box") << "about";
-    QTest::newRow("options dialog") << "options";
-    QTest::newRow("top 10") << "top10";
+    QTest::addColumn<int>("stored");
+    // A stored index that names no profile opens the profile window at start.
+    QTest::newRow("profile window at start") << "profiles" << -1;
+    QTest::newRow("profile window asking for a name") << "adding" << -1;
+    QTest::newRow("about box") << "about" << 0;
+    QTest::newRow("options dialog") << "options" << 0;
+    QTest::newRow("top 10") << "top10" << 0;
 }
 
 void TestWindow::close_endsRunWithWindowsOpen()
 {
     QFETCH(QString, open);
+    QFETCH(int, stored);
     Game game;
     game.writeSettings(0, 128);
-    // A stored index that names no profile opens the profile window at start.
-    const int stored = open == QLatin1String("profiles") ? -1 : 0;
     game.writeProfiles({"Ann", "Bob"}, stored);
     Window* w = game.start();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QSignalSpy chosen(w->selProfile, &SelProfile::EndProfileSelect);
-    if (open == QLatin1String("about"))
-        w->ShowAbout();
-    else if (open == QLatin1String("top10"))
-        w->ShowTop10();
-    else if (open == QLatin1String("options"))
+    QSignalSpy added(w->selProfile, &SelProfile::AddProfileName);
+
+    // Dialogs that run their own loop are opened from the program's loop, as from the toolbar.
+    QWidget* target = w->selProfile;
+    if (open == QLatin1String("adding")) {
+        QTimer::singleShot(0, w->selProfile->addButton, &QPushButton::click);
+    } else if (open == QLatin1String("options")) {
         QTimer::singleShot(0, w, &Window::optionsA);
-    QWidget* target = open == QLatin1String("profiles") ? static_cast<QWidget*>(w->selProfile)
-                      : open == QLatin1String("about")  ? static_cast<QWidget*>(w->about)
-                      : open == QLatin1String("top10")  ? static_cast<QWidget*>(w->top10)
-                                                        : static_cast<QWidget*>(w->configDialog);
+        target = w->configDialog;
+    } else if (open == QLatin1String("about")) {
+        w->ShowAbout();
+        target = w->about;
+    } else if (open == QLatin1String("top10")) {
+        w->ShowTop10();
+        target = w->top10;
+    }
     bool targetOpen = false;
     QTimer::singleShot(100, w, [&] {
         targetOpen = target->isVisible();
+        if (open == QLatin1String("adding"))
+            targetOpen = targetOpen && qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
         w->close();
     });
 
-    // The program's own loop must end with the main window; a window left open would keep it going.
+    // The program's loop must end with the main window; a window left open would keep it going.
     QTimer stuck;
     stuck.setSingleShot(true);
     connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
@@ -657,8 +667,9 @@ void TestWindow::close_endsRunWithWindowsOpen()
     const QList<QWidget*> windows{w, w->selProfile, w->about, w->configDialog, w->top10};
     for (QWidget* window : windows)
         QVERIFY(!window->isVisible());
-    // Nothing was chosen on the way out: two profiles, the current index as stored.
+    // Nothing was chosen or added on the way out: two profiles, the current index as stored.
     QCOMPARE(chosen.count(), 0);
+    QCOMPARE(added.count(), 0);
     QFile profiles(QStringLiteral("profiles.dat"));
     QVERIFY(profiles.open(QIODevice::ReadOnly));
     QCOMPARE(profiles.read(8).toHex(), stored < 0 ? QByteArray("00000002ffffffff") : QByteArray("0000000200000000"));
