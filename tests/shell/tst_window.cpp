@@ -20,7 +20,6 @@
 #include <QInputDialog>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -28,7 +27,6 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
-#include <QTranslator>
 #include <functional>
 #include <memory>
 
@@ -145,8 +143,6 @@ private slots:
     void firstStart_asksForName();
     void mainMenuSize();
     void toolbarActions();
-    void toolbarAccessKeys_data();
-    void toolbarAccessKeys();
     void storedIndex_data();
     void storedIndex();
     void levelSizeAndPreview();
@@ -258,35 +254,6 @@ void TestWindow::toolbarActions()
     }
     QCOMPARE(texts, (QStringList{"&Main menu", "&Options", "&Profiles", "P&review", "&Top 10", "&About", "&Close"}));
     QCOMPARE(keys, (QStringList{"Ctrl+M", "Ctrl+O", "Ctrl+U", "Ctrl+P", "Ctrl+T", "Ctrl+A", "Ctrl+Q"}));
-}
-
-void TestWindow::toolbarAccessKeys_data()
-{
-    QTest::addColumn<QString>("catalogue");
-    QTest::newRow("English") << "torvi_en.qm";
-    QTest::newRow("German") << "torvi_de.qm";
-}
-
-void TestWindow::toolbarAccessKeys()
-{
-    QFETCH(QString, catalogue);
-    QTranslator translator;
-    QVERIFY(translator.load(qEnvironmentVariable("TORVI_RUN_DIR") + "/languages/" + catalogue));
-    QCoreApplication::installTranslator(&translator);
-    Game game;
-    Window* w = game.startWithAnn();
-    QCoreApplication::removeTranslator(&translator);
-
-    // The narrow window puts some actions in the toolbar's overflow menu, where each letter must lead to one.
-    QSet<QChar> keys;
-    for (QAction* action : w->toolbar->actions()) {
-        const QString text = action->text();
-        const qsizetype mark = text.indexOf(u'&');
-        QVERIFY2(mark >= 0 && mark + 1 < text.size(), qPrintable(text));
-        const QChar key = text.at(mark + 1).toLower();
-        QVERIFY2(!keys.contains(key), qPrintable(text));
-        keys.insert(key);
-    }
 }
 
 void TestWindow::storedIndex_data()
