@@ -1,4 +1,4 @@
-// Behaviour of the main window: start-up, sizes, profiles, top 10, preview, options and the music player.
+// Behaviour of the main window: start-up, sizes, profiles, top 10, preview, options, the music player and closing.
 #include "engine/game_engine.h"
 #include "play/renderarea.h"
 #include "shell/about.h"
