@@ -119,11 +119,11 @@ public:
         return window.get();
     }
 
-    // The common case: music off and one profile, "Ann", current.
-    Window* startWithAnn()
+    // The common case: music off, and the given profiles with the stored current index.
+    Window* startWith(const QStringList& names = {QStringLiteral("Ann")}, int current = 0)
     {
         writeSettings(0, 128);
-        writeProfiles({QStringLiteral("Ann")}, 0);
+        writeProfiles(names, current);
         return start();
     }
 
@@ -215,7 +215,7 @@ void TestWindow::firstStart_asksForName()
 void TestWindow::mainMenuSize()
 {
     Game game;
-    Window* w = game.startWithAnn();
+    Window* w = game.startWith();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCOMPARE(w->centralWidget()->size(), QSize(402, 402));
@@ -241,7 +241,7 @@ void TestWindow::mainMenuSize()
 void TestWindow::toolbarActions()
 {
     Game game;
-    Window* w = game.startWithAnn();
+    Window* w = game.startWith();
     QCOMPARE(w->toolbar->iconSize(), QSize(64, 64));
     QVERIFY(!w->toolbar->isMovable());
     QCOMPARE(w->toolbar->contextMenuPolicy(), Qt::PreventContextMenu);
@@ -271,9 +271,7 @@ void TestWindow::storedIndex()
     QFETCH(int, stored);
     QFETCH(bool, windowOpen);
     Game game;
-    game.writeSettings(0, 128);
-    game.writeProfiles({"Ann", "Bob"}, stored);
-    Window* w = game.start();
+    Window* w = game.startWith({"Ann", "Bob"}, stored);
     QCOMPARE(w->selProfile->isVisible(), windowOpen);
     QCOMPARE(rows(w->selProfile->list), (QStringList{"Ann", "Bob"}));
     QCOMPARE(w->selProfile->list->currentRow(), -1);
@@ -295,7 +293,7 @@ void TestWindow::storedIndex()
 void TestWindow::levelSizeAndPreview()
 {
     Game game;
-    Window* w = game.startWithAnn();
+    Window* w = game.startWith();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
 
@@ -327,9 +325,7 @@ void TestWindow::levelSizeAndPreview()
 void TestWindow::profiles_addAndDelete()
 {
     Game game;
-    game.writeSettings(0, 128);
-    game.writeProfiles({"A", "B", "C"}, 2);
-    Window* w = game.start();
+    Window* w = game.startWith({"A", "B", "C"}, 2);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     SelProfile* window = w->selProfile;
@@ -392,9 +388,7 @@ void TestWindow::profiles_addAndDelete()
 void TestWindow::top10Lines()
 {
     Game game;
-    game.writeSettings(0, 128);
-    game.writeProfiles({"Guest", "%1"}, 0);
-    Window* w = game.start();
+    Window* w = game.startWith({"Guest", "%1"}, 0);
     QListWidget* list = w->top10->classicTab->list;
 
     w->ShowTop10();
@@ -421,7 +415,7 @@ void TestWindow::top10Lines()
 void TestWindow::top10_shortTable()
 {
     Game game;
-    Window* w = game.startWithAnn();
+    Window* w = game.startWith();
     w->settings->classicTop = w->settings->classicTop.mid(0, 3);
     w->ShowTop10();
     const QStringList lines = rows(w->top10->classicTab->list);
@@ -517,7 +511,7 @@ void TestWindow::playlist_musicOffAndBrokenSong()
 void TestWindow::options_applyAndTimerOnce()
 {
     Game game;
-    Window* w = game.startWithAnn();
+    Window* w = game.startWith();
     ConfigDialog* dialog = w->configDialog;
     QPushButton* closeButton = nullptr;
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
@@ -558,7 +552,7 @@ void TestWindow::options_applyAndTimerOnce()
 void TestWindow::close_hidesWindowsAndWrites()
 {
     Game game;
-    Window* w = game.startWithAnn();
+    Window* w = game.startWith();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     startClassicGame(w);
@@ -593,9 +587,7 @@ void TestWindow::close_endsRunWithWindowsOpen()
     QFETCH(QString, open);
     QFETCH(int, stored);
     Game game;
-    game.writeSettings(0, 128);
-    game.writeProfiles({"Ann", "Bob"}, stored);
-    Window* w = game.start();
+    Window* w = game.startWith({"Ann", "Bob"}, stored);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QSignalSpy chosen(w->selProfile, &SelProfile::EndProfileSelect);
