@@ -254,6 +254,34 @@ void TestWindow::toolbarActions()
     }
     QCOMPARE(texts, (QStringList{"&Main menu", "&Options", "&Profiles", "P&review", "&Top 10", "&About", "&Close"}));
     QCOMPARE(keys, (QStringList{"Ctrl+M", "Ctrl+O", "Ctrl+U", "Ctrl+P", "Ctrl+T", "Ctrl+A", "Ctrl+Q"}));
+
+    // Each action reaches its own slot.
+    const QList<QAction*> actions = w->toolbar->actions();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    startClassicGame(w);
+    actions[3]->trigger();
+    QVERIFY(w->preview->isVisible());
+    actions[0]->trigger();
+    QVERIFY(!w->renderArea->engine.gameRunning);
+    QWidget* opened = nullptr;
+    answerModal(
+        [&](QWidget* modal) {
+            opened = modal;
+            modal->close();
+        },
+        [&] { actions[1]->trigger(); });
+    QCOMPARE(opened, w->configDialog);
+    const QList<QPair<QAction*, QWidget*>> shows{
+        {actions[2], w->selProfile}, {actions[4], w->top10}, {actions[5], w->about}};
+    for (const auto& [action, window] : shows) {
+        action->trigger();
+        QVERIFY(window->isVisible());
+        window->hide();
+    }
+    actions[6]->trigger();
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->preview->isVisible());
 }
 
 void TestWindow::storedIndex_data()
