@@ -22,6 +22,14 @@ QString profileNameCut(const QString& typed)
     return typed.left(length);
 }
 
+QString askProfileName(QWidget* parent, const QString& title, const QString& label)
+{
+    bool ok = false;
+    const QString typed =
+        QInputDialog::getText(parent, title, label, QLineEdit::Normal, QDir(QDir::homePath()).dirName(), &ok);
+    return ok ? profileNameCut(typed) : QString();
+}
+
 SelProfile::SelProfile(QWidget* parent)
     : QWidget(parent)
 {
@@ -70,11 +78,9 @@ void SelProfile::close()
 
 void SelProfile::AddNameToList()
 {
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, tr("Creating new profile"), tr("Enter your name:"),
-                                               QLineEdit::Normal, QDir(QDir::homePath()).dirName(), &ok);
-    if (ok && !name.isEmpty())
-        emit AddProfileName(profileNameCut(name));
+    const QString name = askProfileName(this, tr("Creating new profile"), tr("Enter your name:"));
+    if (!name.isEmpty())
+        emit AddProfileName(name);
 }
 
 void SelProfile::DeleteNameFromList()

@@ -10,6 +10,9 @@ class QPushButton;
 // A typed profile name cut to the 20 characters a profile keeps, never halving a surrogate pair.
 QString profileNameCut(const QString& typed);
 
+// Asks for a new profile's name, offering the home folder's name; empty when cancelled or left empty.
+QString askProfileName(QWidget* parent, const QString& title, const QString& label);
+
 class SelProfile : public QWidget {
     Q_OBJECT
 

@@ -14,11 +14,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QSlider>
@@ -114,11 +112,8 @@ Window::Window(QWidget* parent)
         else
             SelectProfile();
     } else {
-        bool ok = false;
-        const QString typed = QInputDialog::getText(this, tr("Creating new profile"), tr("Enter your name:"),
-                                                    QLineEdit::Normal, QDir(QDir::homePath()).dirName(), &ok);
-        const QString name = ok && !typed.isEmpty() ? profileNameCut(typed) : QStringLiteral("User");
-        settings->AddToProfile(name);
+        const QString typed = askProfileName(this, tr("Creating new profile"), tr("Enter your name:"));
+        settings->AddToProfile(typed.isEmpty() ? QStringLiteral("User") : typed);
         SetProfile(settings_file::curr_player_idx);
     }
 
