@@ -87,9 +87,10 @@ void SelProfile::DeleteNameFromList()
 {
     if (list->count() < 2)
         return;
-    // Without a chosen row there is nothing the player asked to delete.
-    const int row = list->currentRow();
-    if (row < 0)
+    // Only a highlighted row was chosen: the list makes its first row current, unhighlighted, on
+    // merely getting the focus, and that profile must not be deleted unasked.
+    const QList<QListWidgetItem*> chosen = list->selectedItems();
+    if (chosen.isEmpty())
         return;
-    emit DeleteName(row);
+    emit DeleteName(list->row(chosen.first()));
 }

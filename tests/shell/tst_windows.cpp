@@ -78,6 +78,7 @@ private slots:
     void selProfile_add_data();
     void selProfile_add();
     void selProfile_titleBarCloseEmitsNothing();
+    void selProfile_focusAloneChoosesNothing();
 
     void top10_closeHides();
 
@@ -343,6 +344,26 @@ void TestShellWindows::selProfile_titleBarCloseEmitsNothing()
     QVERIFY(!window.isVisible());
     QCOMPARE(chosen.count(), 0);
     QCOMPARE(window.windowTitle(), QStringLiteral("Profiles"));
+}
+
+void TestShellWindows::selProfile_focusAloneChoosesNothing()
+{
+    SelProfile window;
+    window.list->addItems({"A", "B", "C"});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // Opening the window focuses the list, which makes its first row current without highlighting it.
+    QVERIFY(window.list->hasFocus());
+    QSignalSpy deleted(&window, &SelProfile::DeleteName);
+    QTest::mouseClick(window.deleteButton, Qt::LeftButton);
+    QCOMPARE(deleted.count(), 0);
+
+    // A row the player picks is the one deleted.
+    QTest::mouseClick(window.list->viewport(), Qt::LeftButton, {},
+                      window.list->visualItemRect(window.list->item(2)).center());
+    QTest::mouseClick(window.deleteButton, Qt::LeftButton);
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(deleted.at(0).at(0).toInt(), 2);
 }
 
 void TestShellWindows::top10_closeHides()
