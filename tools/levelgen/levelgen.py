@@ -45,13 +45,13 @@ def parse_key(tokens, where):
     if len(tokens) % 2:
         raise SystemExit(f"{where}: key needs pairs of a character and a colour")
     key = {}
-    for ch, spec in zip(tokens[::2], tokens[1::2]):
+    for ch, colours in zip(tokens[::2], tokens[1::2]):
         for sep, mode in (("-", "rows"), ("|", "cols"), ("\\", "diag")):
-            if sep in spec:
-                key[ch] = (mode, [int(v) for v in spec.split(sep)])
+            if sep in colours:
+                key[ch] = (mode, [int(v) for v in colours.split(sep)])
                 break
         else:
-            key[ch] = ("solid", [int(spec)])
+            key[ch] = ("solid", [int(colours)])
     return key
 
 
