@@ -37,6 +37,9 @@ void useFileFormat(QDataStream& stream)
 void useFileFormat(QTextStream& stream)
 {
     stream.setEncoding(QStringConverter::System);
+    // A stray UTF-16 or UTF-32 byte-order mark must not switch the decoding: a name read that way
+    // can hold what the locale's encoding cannot store again.
+    stream.setAutoDetectUnicode(false);
 }
 
 // Replaces the file by the bytes, whole or not at all. A short write (a full disk, a size limit)

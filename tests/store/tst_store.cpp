@@ -167,6 +167,30 @@ private slots:
         QCOMPARE(readAll("game.dat"), file);  // reading never rewrites
     }
 
+    // The file is read in the locale's encoding only, so whatever name was read survives a save.
+    void settingsNameSurvivesSave_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("UTF-32 mark") << QByteArray::fromBase64("AAD+//////9u/////////////zI=");
+        QTest::newRow("UTF-16 mark") << QByteArray::fromHex("FFFE31000A0032000A00") + QByteArray(4, '\xdc');
+        QTest::newRow("UTF-8 mark") << QByteArray("\xef\xbb\xbf" "1\n3\n1\n1\n100\nde.qm\n");
+    }
+
+    void settingsNameSurvivesSave()
+    {
+        QFETCH(QByteArray, file);
+        writeAll("game.dat", file);
+        settings_file store("game.dat");
+        store.LoadSettings();
+        const QString read = settings_file::LangFile;
+        store.WriteSettings();
+        settings_file::LangFile = "reset.qm";
+        settings_file again("game.dat");
+        again.LoadSettings();
+        QCOMPARE(settings_file::LangFile, read);
+        QVERIFY(messages.isEmpty());
+    }
+
     void settingsRoundTrip()
     {
         settings_file store("game.dat");

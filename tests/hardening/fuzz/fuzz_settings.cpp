@@ -3,9 +3,6 @@
 
 #include "store/utils.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::enterScratchFolder();
@@ -35,11 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                         settings_file::musicLevel};
     for (int i = 0; i < 5; ++i)
         fuzz::expect(read[i] == back[i], "a number changed on its way through the file");
-    // A name read through a byte-order mark may hold what the locale's encoding cannot carry
-    // (a lone surrogate); it comes back as that encoding renders it, and otherwise unchanged.
-    QStringEncoder encode(QStringConverter::System);
-    QStringDecoder decode(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
-    const QString representable = decode(encode(lang));
-    fuzz::expect(settings_file::LangFile == representable, "the file name changed on its way through the file");
+    fuzz::expect(settings_file::LangFile == lang, "the file name changed on its way through the file");
     return 0;
 }
