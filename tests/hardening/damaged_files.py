@@ -128,7 +128,8 @@ def play(folder, unreadable):
         main = None
         while main is None:
             if game.poll() is not None:
-                raise Failure(f"the game ended at start with code {game.returncode}")
+                raise Failure(f"the game ended at start with code {game.returncode}:\n"
+                              + game.stderr.read().decode(errors="replace")[-4000:])
             if time.monotonic() > deadline:
                 raise Failure("no main window within 30 s")
             for dialog in visible("Creating new profile"):
