@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTranslator>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 
@@ -22,6 +23,9 @@ bool isPlainFileName(const QString& name)
 
 int main(int argc, char** argv)
 {
+    // A file-size limit must fail a save as a short write, which keeps the old file, rather than
+    // kill the game with everything it has not saved yet.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     QApplication app(argc, argv);
     installMessageBoxReports();
