@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QTextStream>
@@ -42,12 +43,22 @@ void useFileFormat(QTextStream& stream)
     stream.setAutoDetectUnicode(false);
 }
 
+// Opens a data file for reading, but only a regular file: a named pipe or a device would block
+// the start or never end, so it counts as a file that cannot be read.
+bool openForReading(QFile& file, QIODevice::OpenMode mode = {})
+{
+    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly | mode);
+}
+
 // Replaces the file by the bytes, whole or not at all. A short write (a full disk, a size limit)
 // passes unnoticed through the streams and through a buffered commit, so the bytes are built
 // first and go to the file unbuffered, where their count can be checked.
 bool saveWhole(const QString& name, const QByteArray& bytes, QIODevice::OpenMode mode = {})
 {
     QSaveFile file(name);
+    // A folder that cannot hold the temporary file still takes the save, written in place, as
+    // long as the file is a writable regular file; opened in place, a named pipe would block.
+    file.setDirectWriteFallback(QFileInfo(name).isFile());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | mode))
         return false;
     if (file.write(bytes) != bytes.size())
@@ -71,7 +82,7 @@ settings_file::settings_file(const QString& name)
 QString settings_file::getLangFile()
 {
     QFile file(settingsName);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (openForReading(file, QIODevice::Text)) {
         QTextStream in(&file);
         useFileFormat(in);
         int skipped;
@@ -91,7 +102,7 @@ void settings_file::LoadSettings()
         WriteNullSettings();
 
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!openForReading(file, QIODevice::Text)) {
         Gl = gameLevel;
         return;
     }
@@ -138,7 +149,7 @@ void settings_file::LoadProfile()
         WriteNullProfile();
 
     QFile file(profilesName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!openForReading(file)) {
         // Its profiles are still on disk: keep them there rather than overwrite them at close.
         profilesWritable = !QFile::exists(profilesName);
         return;
@@ -152,32 +163,17 @@ void settings_file::LoadProfile()
     in >> count >> current;
     curr_player_idx = current;
 
+    // A count outside 0 to the ceiling cannot be meant: then only the whole records present are
+    // read. Otherwise records missing at the end of the file read as empty, as the stream yields them.
+    const bool trusted = count >= 0 && count <= maxTrustedProfileCount;
     players.clear();
-    if (count < 0)
-        count = 0;
-    if (count <= maxTrustedProfileCount) {
-        // Records missing at the end of the file read as empty, as the stream yields them.
-        players.resize(static_cast<size_t>(count));
-        for (player& p : players) {
-            qint32 stage = 0, level = 0, reserved = 0;
-            in >> p.name >> stage >> level >> reserved;
-            p.stage = stage;
-            p.level = level;
-            p.reserved = reserved;
-        }
-    } else {
-        // A count this large cannot be meant: take only the whole records that are there.
-        while (!in.atEnd()) {
-            player p;
-            qint32 stage = 0, level = 0, reserved = 0;
-            in >> p.name >> stage >> level >> reserved;
-            if (in.status() != QDataStream::Ok)
-                break;
-            p.stage = stage;
-            p.level = level;
-            p.reserved = reserved;
-            players.push_back(p);
-        }
+    while (trusted ? players.size() < static_cast<size_t>(count) : !in.atEnd()) {
+        QString name;
+        qint32 stage = 0, level = 0, reserved = 0;
+        in >> name >> stage >> level >> reserved;
+        if (!trusted && in.status() != QDataStream::Ok)
+            break;
+        players.push_back(player{name, stage, level, reserved});
     }
     playersCount = static_cast<int>(players.size());
     file.close();
@@ -223,7 +219,7 @@ void settings_file::ReadTop10()
         WriteNullTop10();
 
     QFile file(top10Name);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openForReading(file))
         return;
     QDataStream in(&file);
     useFileFormat(in);

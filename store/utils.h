@@ -59,7 +59,7 @@ public:
 
     void SetupPlayerList();
 
-    // A count above this in profiles.dat is damage: only the complete records present are read.
+    // A count below 0 or above this in profiles.dat is damage: only the complete records present are read.
     static constexpr int maxTrustedProfileCount = 10000;
 
 private:

@@ -1,5 +1,6 @@
 // Saving the three data files loses nothing: not when the process is killed mid-write, not on a
-// full disk, not over a size limit, not in a read-only folder.
+// full disk, not over a size limit, not on a read-only file system; in a read-only folder the
+// files are written in place, and a profiles file that cannot be read is not written over.
 #include "save_versions.h"
 
 #include "store/report.h"
@@ -16,10 +17,16 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <functional>
+#include <grp.h>
 #include <optional>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -41,7 +48,7 @@ void recordMessage(const QString& title, const QString& text)
 }
 
 // What can stand in the way of a save.
-enum class Obstacle { FullDisk, FileSizeLimit, ReadOnlyFolder };
+enum class Obstacle { FullDisk, FileSizeLimit, ReadOnlyFileSystem };
 
 // A small tmpfs, mounted for one test: as root, mounts are the only way to refuse a write.
 class ScratchMount {
@@ -66,6 +73,94 @@ private:
     QByteArray path;
     bool mounted = false;
 };
+
+// Runs the step in a child process inside the folder, as the user nobody when the tests run as
+// root (root ignores permissions): the child is given the folder and its files first. The parent
+// must let nobody pass through the folders above. Returns what the step returned; on failure,
+// nothing, with the reason in *failure. A child that hangs is killed after a while.
+std::optional<QByteArray> runUnprivileged(const QString& folder, const std::function<QByteArray()>& step,
+                                          QString* failure)
+{
+    const uid_t nobody = 65534;
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        *failure = "no pipe";
+        return std::nullopt;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(channel[0]);
+        const QByteArray path = QFile::encodeName(folder);
+        if (::geteuid() == 0) {
+            bool given = ::chown(path.constData(), nobody, nobody) == 0;
+            for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                              QDir::NoDotAndDotDot))
+                given = given && ::lchown(QFile::encodeName(folder + '/' + name).constData(), nobody, nobody) == 0;
+            if (!given || ::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(10);
+        }
+        if (::chdir(path.constData()) != 0)
+            ::_exit(11);
+        const QByteArray output = step();
+        for (qsizetype done = 0; done < output.size();) {
+            const ssize_t n = ::write(channel[1], output.constData() + done, size_t(output.size() - done));
+            if (n <= 0)
+                ::_exit(12);
+            done += n;
+        }
+        // No exit handlers: they belong to the parent, and a leak checker would report the copy.
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    if (pid < 0) {
+        ::close(channel[0]);
+        *failure = "no child process";
+        return std::nullopt;
+    }
+
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limitMs = 30000;
+    bool ended = false;
+    while (!ended && clock.elapsed() < limitMs) {
+        pollfd ready{channel[0], POLLIN, 0};
+        if (::poll(&ready, 1, int(limitMs - clock.elapsed())) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n > 0)
+            output.append(buffer, n);
+        else if (n == 0 || errno != EINTR)
+            ended = true;
+    }
+    ::close(channel[0]);
+    if (!ended)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!ended) {
+        *failure = "the child hung and was killed";
+        return std::nullopt;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        *failure = code == 10   ? QStringLiteral("the child cannot become nobody")
+                   : code == 11 ? QStringLiteral("the child cannot enter %1").arg(folder)
+                                : QStringLiteral("the child failed (status %1)").arg(status);
+        return std::nullopt;
+    }
+    return output;
+}
+
+// Lets the unprivileged child reach folders inside the test's temporary folder.
+bool openToOthers(const QTemporaryDir& dir)
+{
+    return QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                 QFileDevice::ExeOther);
+}
 
 }  // namespace
 
@@ -215,7 +310,7 @@ private slots:
         QTest::newRow("disk full, small save") << Obstacle::FullDisk << false;
         QTest::newRow("file size limit") << Obstacle::FileSizeLimit << true;
         QTest::newRow("file size limit, small save") << Obstacle::FileSizeLimit << false;
-        QTest::newRow("read-only folder") << Obstacle::ReadOnlyFolder << true;
+        QTest::newRow("read-only file system") << Obstacle::ReadOnlyFileSystem << true;
     }
 
     void blockedSaveKeepsOldFiles()
@@ -226,9 +321,8 @@ private slots:
         QVERIFY(dir.isValid());
         const QString folder = dir.filePath("work");
         QVERIFY(QDir().mkpath(folder));
-        const bool asRoot = ::geteuid() == 0;
         std::optional<ScratchMount> scratch;
-        if (obstacle == Obstacle::FullDisk || (obstacle == Obstacle::ReadOnlyFolder && asRoot)) {
+        if (obstacle == Obstacle::FullDisk || obstacle == Obstacle::ReadOnlyFileSystem) {
             scratch.emplace(folder);
             if (!scratch->isMounted())
                 QSKIP("a small tmpfs cannot be mounted here (needs root)");
@@ -268,11 +362,8 @@ private slots:
             QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
             break;
         }
-        case Obstacle::ReadOnlyFolder:
-            if (scratch)
-                QVERIFY(scratch->setReadOnly(true));
-            else
-                QVERIFY(QFile::setPermissions(".", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        case Obstacle::ReadOnlyFileSystem:
+            QVERIFY(scratch->setReadOnly(true));
             break;
         }
 
@@ -297,12 +388,8 @@ private slots:
         case Obstacle::FileSizeLimit:
             QVERIFY(::setrlimit(RLIMIT_FSIZE, &previousLimit) == 0);
             break;
-        case Obstacle::ReadOnlyFolder:
-            if (scratch)
-                QVERIFY(scratch->setReadOnly(false));
-            else
-                QVERIFY(QFile::setPermissions(".", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ExeOwner));
+        case Obstacle::ReadOnlyFileSystem:
+            QVERIFY(scratch->setReadOnly(false));
             break;
         }
 
@@ -328,6 +415,104 @@ private slots:
             QCOMPARE(reread.players[1].name, QString("New"));
             QCOMPARE(reread.classicTop[0].name, QString("best"));
         }
+    }
+
+    // A folder that cannot hold a temporary file: a file that can be written is saved in place;
+    // one that cannot keeps its old bytes, and only the settings report it. A named pipe is never
+    // opened in place, where it would block the save until someone read it.
+    void readOnlyFolderSavesInPlace_data()
+    {
+        QTest::addColumn<int>("fileMode");
+        QTest::addColumn<bool>("settingsPipe");
+        QTest::addColumn<QStringList>("saved");  // the files expected to hold the new save
+        QTest::addColumn<QStringList>("reported");
+
+        QTest::newRow("writable files") << 0666 << false << dataFiles << QStringList();
+        QTest::newRow("read-only files") << 0444 << false << QStringList()
+                                         << QStringList{"Torvi|Error write settings ."};
+        QTest::newRow("game.dat a named pipe") << 0666 << true << QStringList{"profiles.dat", "data.dat"}
+                                               << QStringList{"Torvi|Error write settings ."};
+    }
+
+    void readOnlyFolderSavesInPlace()
+    {
+        QFETCH(int, fileMode);
+        QFETCH(bool, settingsPipe);
+        QFETCH(QStringList, saved);
+        QFETCH(QStringList, reported);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(openToOthers(dir));
+        const QString folder = dir.filePath("work");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir::setCurrent(folder));
+        {
+            settings_file old("game.dat");
+            saves::fill(old, 0);
+            saves::writeAll(old);
+        }
+        if (settingsPipe)
+            QVERIFY(QFile::remove("game.dat") && ::mkfifo("game.dat", 0666) == 0);
+        for (const QString& file : dataFiles)
+            QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(fileMode)) == 0);
+        QVERIFY(::chmod(".", 0555) == 0);
+
+        QString failure;
+        const std::optional<QByteArray> messagesShown = runUnprivileged(folder, [] {
+            settings_file store("game.dat");
+            saves::fill(store, 1);
+            saves::writeAll(store);
+            return messages.join('\n').toUtf8();
+        }, &failure);
+        QVERIFY(::chmod(".", 0700) == 0);
+        QVERIFY2(messagesShown, qPrintable(failure));
+
+        QCOMPARE(QString::fromUtf8(*messagesShown), reported.join('\n'));
+        for (const QString& file : dataFiles) {
+            if (settingsPipe && file == "game.dat")
+                QVERIFY(QFileInfo(file).exists() && !QFileInfo(file).isFile());
+            else
+                QCOMPARE(readAll(file), written[saved.contains(file) ? 1 : 0][file]);
+        }
+        QCOMPARE(QDir(".").entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 (QStringList{"data.dat", "game.dat", "profiles.dat"}));
+    }
+
+    // A profiles file that can be written but not read: its profiles were never loaded, so the
+    // save at close must leave it alone, although the folder would take a new file.
+    void unreadableProfilesAreNotWrittenOver()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(openToOthers(dir));
+        const QString folder = dir.filePath("work");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir::setCurrent(folder));
+        {
+            settings_file old("game.dat");
+            old.LoadProfile();
+            old.AddToProfile("Kept");
+            old.WriteProfile();
+        }
+        const QByteArray before = readAll("profiles.dat");
+        QVERIFY(::chmod("profiles.dat", 0200) == 0);
+
+        QString failure;
+        const std::optional<QByteArray> countRead = runUnprivileged(folder, [] {
+            settings_file store("game.dat");
+            store.LoadProfile();
+            const QByteArray count = QByteArray::number(store.playersCount);
+            store.AddToProfile("New");
+            store.WriteProfile();
+            return count;
+        }, &failure);
+        QVERIFY(::chmod("profiles.dat", 0600) == 0);
+        QVERIFY2(countRead, qPrintable(failure));
+
+        QCOMPARE(*countRead, QByteArray("0"));
+        QCOMPARE(readAll("profiles.dat"), before);
+        QCOMPARE(QDir(".").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"profiles.dat"});
     }
 };
 

@@ -6,8 +6,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +54,53 @@ QByteArray defaultTop10File()
     return bytes;
 }
 
+// Now and then opens the writing end of a named pipe and closes it again, so that a reader blocked
+// on the pipe gets an end of file instead of hanging the suite; tells whether it ever had to.
+class PipeWatchdog {
+public:
+    explicit PipeWatchdog(const QString& pipe)
+        : path(QFile::encodeName(pipe))
+        , thread([this] { run(); })
+    {
+    }
+    ~PipeWatchdog() { stop(); }
+
+    // Ends the watch; true when a reader was found blocked on the pipe.
+    bool stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (thread.joinable())
+            thread.join();
+        return released;
+    }
+
+private:
+    void run()
+    {
+        using namespace std::chrono_literals;
+        std::unique_lock<std::mutex> lock(mutex);
+        // Opening the writing end succeeds only while someone waits at the reading end.
+        for (auto pause = 1000ms; !wake.wait_for(lock, pause, [this] { return stopping; }); pause = 50ms) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+                released = true;
+            }
+        }
+    }
+
+    QByteArray path;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::atomic<bool> released = false;
+    std::thread thread;
+};
+
 }  // namespace
 
 class StoreTest : public QObject {
@@ -72,6 +127,17 @@ private:
 private slots:
     void initTestCase()
     {
+        // The values the statics hold before anything has run; every test below resets them.
+        QCOMPARE(settings_file::Gl, 0);
+        QCOMPARE(settings_file::drawGrid, 0);
+        QCOMPARE(settings_file::sound, 1);
+        QCOMPARE(settings_file::music, 1);
+        QCOMPARE(settings_file::musicLevel, 128);
+        QCOMPARE(settings_file::LangFile, QString("torvi_en.qm"));
+        QVERIFY(settings_file::LangName.isEmpty());
+        QCOMPARE(settings_file::curr_player_idx, -1);
+        QCOMPARE(settings_file::cur_song_idx, -1);
+
         previousDir = QDir::currentPath();
         report::setHandler(recordMessage);
     }
@@ -237,10 +303,27 @@ private slots:
         QByteArray countTwo = userProfileFile;
         countTwo[3] = 2;
         QTest::newRow("count 2, one record") << countTwo << 2 << 0 << QStringList{"User 1 1 0", " 0 0 0"};
-        QTest::newRow("negative count") << QByteArray::fromHex("FFFFFFF0" "00000003") << 0 << 3 << QStringList();
+        QByteArray countZero = userProfileFile;
+        countZero[3] = 0;
+        QTest::newRow("count 0 ignores records") << countZero << 0 << 0 << QStringList();
+        // A damaged count keeps the whole records present and drops a cut one at the end.
+        const QByteArray cutRecord = QByteArray::fromHex("00000004" "0041");
+        QTest::newRow("negative count keeps whole records")
+            << QByteArray::fromHex("FFFFFFFB") + userProfileFile.mid(4) + cutRecord << 1 << 0
+            << QStringList{"User 1 1 0"};
+        QTest::newRow("count -1, no records") << QByteArray::fromHex("FFFFFFFF" "00000003") << 0 << 3 << QStringList();
         QByteArray huge = userProfileFile;
         huge[0] = char(0x7F);
-        QTest::newRow("huge count keeps whole records") << huge << 1 << 0 << QStringList{"User 1 1 0"};
+        QTest::newRow("huge count keeps whole records") << huge + cutRecord << 1 << 0 << QStringList{"User 1 1 0"};
+        QByteArray ceiling = userProfileFile;
+        ceiling.replace(0, 4, QByteArray::fromHex("00002710"));
+        QStringList ceilingRecords(settings_file::maxTrustedProfileCount, " 0 0 0");
+        ceilingRecords[0] = "User 1 1 0";
+        QTest::newRow("count at the ceiling") << ceiling << settings_file::maxTrustedProfileCount << 0
+                                              << ceilingRecords;
+        QByteArray aboveCeiling = userProfileFile;
+        aboveCeiling.replace(0, 4, QByteArray::fromHex("00002711"));
+        QTest::newRow("count above the ceiling") << aboveCeiling << 1 << 0 << QStringList{"User 1 1 0"};
         QTest::newRow("index names no profile") << QByteArray::fromHex("00000000" "00000007") << 0 << 7
                                                 << QStringList();
     }
@@ -333,6 +416,11 @@ private slots:
                                     << QList<int>{40, 50, 10000, 20000, 30000, 40000, 50000, 60000, 70000, 80000,
                                                   90000, 100000}
                                     << QList<int>{0, 1};
+        // The entry pushed to position 10 is out of the table: no time is ranked against it.
+        QTest::newRow("50 then 95000") << QList<int>{50, 95000}
+                                       << QList<int>{50, 10000, 20000, 30000, 40000, 50000, 60000, 70000, 80000,
+                                                     90000, 100000}
+                                       << QList<int>{0};
     }
 
     void checkTop10Positions()
@@ -391,6 +479,52 @@ private slots:
         QVERIFY(QFileInfo("data.dat").isDir());
     }
 
+    // A named pipe in place of a data file would block the start: it counts as a file that cannot
+    // be read, and the others are read and written as ever.
+    void namedPipesAreUnreadable_data()
+    {
+        QTest::addColumn<QString>("pipe");
+        QTest::newRow("game.dat") << QString("game.dat");
+        QTest::newRow("profiles.dat") << QString("profiles.dat");
+        QTest::newRow("data.dat") << QString("data.dat");
+    }
+
+    void namedPipesAreUnreadable()
+    {
+        QFETCH(QString, pipe);
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0666) == 0);
+        settings_file::LangFile = "before.qm";
+        PipeWatchdog watchdog(pipe);
+
+        const QString lang = settings_file::getLangFile();
+        settings_file store("game.dat");
+        store.LoadSettings();
+        store.LoadProfile();
+        store.ReadTop10();
+        store.WriteProfile();
+        store.WriteTop10();
+        QVERIFY2(!watchdog.stop(), "a read blocked on the named pipe");
+
+        const bool settingsRead = pipe != "game.dat";
+        QCOMPARE(lang, QString("before.qm"));
+        QCOMPARE(settings_file::LangFile, QString(settingsRead ? "torvi_en.qm" : "before.qm"));
+        QCOMPARE(settings_file::drawGrid, settingsRead ? 1 : 0);
+        QCOMPARE(store.gameLevel, 1);
+        QCOMPARE(settings_file::Gl, 1);
+        QCOMPARE(store.playersCount, 0);
+        QCOMPARE(store.classicTop.size(), pipe == "data.dat" ? 0 : 10);
+
+        const QHash<QString, QByteArray> defaults{{"game.dat", "1\n1\n1\n1\n128\ntorvi_en.qm\n"},
+                                                  {"profiles.dat", QByteArray::fromHex("00000000FFFFFFFF")},
+                                                  {"data.dat", defaultTop10File()}};
+        for (auto file = defaults.cbegin(); file != defaults.cend(); ++file) {
+            if (file.key() == pipe)
+                QVERIFY2(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile(), "the pipe was written over");
+            else
+                QCOMPARE(readAll(file.key()), file.value());
+        }
+    }
+
     void settingsThatCannotBeOpenedAreReportedOnce()
     {
         // Root ignores permissions, so make the file unreachable: "blocked/..." where blocked is a file.
@@ -444,11 +578,12 @@ private slots:
     void playlistListsModulesOnly()
     {
         QVERIFY(QDir().mkpath("data/music/old.xm"));
-        for (const char* name : {"b.mod", "A.it", "c.XM", "notes.txt", ".x.xm", "d.S3m"})
+        for (const char* name : {"b.mod", "a.it", "C.XM", "notes.txt", ".x.xm", "D.S3m", "e.xml", "f.mod.bak", "it"})
             writeAll(QString("data/music/") + name, "x");
         settings_file store("game.dat");
         store.SetupPlayerList();
-        QCOMPARE(store.playList, (std::vector<QString>{"A.it", "b.mod", "c.XM", "d.S3m"}));
+        // Sorted without regard to case: "C.XM" comes after "b.mod".
+        QCOMPARE(store.playList, (std::vector<QString>{"a.it", "b.mod", "C.XM", "D.S3m"}));
         QCOMPARE(settings_file::cur_song_idx, 0);
     }
 };
