@@ -94,6 +94,9 @@ bool game_engine_class::LoadPuzzleLevel(const QString& path)
 
 void game_engine_class::InitPuzzleLevel()
 {
+    // Until a level has been loaded there is no board to build.
+    if (levelMap.empty())
+        return;
     circles.assign(static_cast<size_t>(fieldWidth) * fieldHeight, ExCircle());
     Recalc_coords();
     for (ExCircle& cell : circles) {
@@ -261,8 +264,7 @@ void game_engine_class::MixPuzzle()
 {
     const int levelWidth = fieldWidth - 2;
     const int levelHeight = fieldHeight - 2;
-    if (levelWidth < 1 || levelHeight < 1)
-        return;
+    // The search below would never end on a board without figure cells (or without any cell).
     bool hasFigureCell = false;
     for (int r = 1; r <= levelHeight && !hasFigureCell; ++r)
         for (int c = 1; c <= levelWidth && !hasFigureCell; ++c)

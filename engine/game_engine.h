@@ -19,6 +19,7 @@ public:
     // Reads a level map into the sizes and the sub-cell map. Returns false, leaving the engine
     // unchanged, when the file is missing (after telling the player), unreadable or unusable.
     bool LoadPuzzleLevel(const QString& path);
+    // Builds the cells of the loaded level; does nothing before a level has been loaded.
     void InitPuzzleLevel();
 
     void CalcDv();

@@ -8,9 +8,14 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -61,7 +66,55 @@ int mapAt(const game_engine_class& engine, int mapRow, int mapCol)
     return engine.levelMap[mapRow * engine.mapWidth + mapCol];
 }
 
+// Puts a colour index into one arm (0 up, 1 right, 2 down, 3 left) of an interior cell, in the map
+// and in the cell records, as if turns had carried it there.
+void setArm(game_engine_class& engine, int row, int col, int side, int index)
+{
+    constexpr int dr[4] = {-1, 0, 1, 0};
+    constexpr int dc[4] = {0, 1, 0, -1};
+    engine.levelMap[(3 * row + 1 + dr[side]) * engine.mapWidth + 3 * col + 1 + dc[side]] = index;
+    engine.circles[row * engine.fieldWidth + col].ring0[side] = fst10_colors[index];
+    engine.circles[(row + dr[side]) * engine.fieldWidth + col + dc[side]].ring1[(side + 2) % 4] = fst10_colors[index];
+}
+
+// Ends the run, naming the test case, when the guarded scope has not been left in time: a shuffle
+// that never ends would otherwise show only as the test runner's time-out, minutes later.
+class HangGuard {
+public:
+    explicit HangGuard(std::chrono::seconds limit)
+        : testCase(QByteArray(QTest::currentTestFunction()) + '(' + QTest::currentDataTag() + ')'),
+          watcher([this, limit] {
+              std::unique_lock lock(mutex);
+              if (!left.wait_for(lock, limit, [this] { return finished; })) {
+                  std::fprintf(stderr, "FAIL!  : EngineTest::%s hung: still running after %lld s\n",
+                               testCase.constData(), static_cast<long long>(limit.count()));
+                  std::fflush(stderr);
+                  std::_Exit(EXIT_FAILURE);
+              }
+          })
+    {
+    }
+
+    ~HangGuard()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            finished = true;
+        }
+        left.notify_one();
+        watcher.join();
+    }
+
+private:
+    const QByteArray testCase;
+    std::mutex mutex;
+    std::condition_variable left;
+    bool finished = false;
+    std::thread watcher;
+};
+
 // How many numbers an action draws from the C generator, found by replaying the seeded sequence.
+// The action must end within a few seconds.
 int drawsMadeBy(unsigned seed, const std::function<void()>& action)
 {
     constexpr int longest = 4000;
@@ -70,7 +123,10 @@ int drawsMadeBy(unsigned seed, const std::function<void()>& action)
     for (int i = 0; i <= longest; ++i)
         sequence.push_back(rand());
     srand(seed);
-    action();
+    {
+        const HangGuard guard(std::chrono::seconds(5));
+        action();
+    }
     const int next = rand();
     for (int i = 0; i <= longest; ++i)
         if (sequence[i] == next)
@@ -487,6 +543,59 @@ private slots:
         QCOMPARE(engine.CheckWin(), solved);
     }
 
+    // No sequence of turns can leave only a black cell unsolved (its arm's colour would be missing
+    // from a cell of that colour), so the arm is set directly.
+    void checkWinJudgesEveryFigureCell_data()
+    {
+        QTest::addColumn<int>("centre");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("arm");
+        QTest::addColumn<bool>("solved");
+        QTest::newRow("black 9 with a red arm") << 9 << 0 << 0 << false;
+        QTest::newRow("black 10 with a pale arm") << 10 << 2 << 2 << false;
+        QTest::newRow("black 9 with an arm of 10") << 9 << 1 << 10 << true;
+        QTest::newRow("black 10 with an arm of 9") << 10 << 3 << 9 << true;
+        QTest::newRow("grey with a black arm") << 8 << 0 << 9 << false;
+        QTest::newRow("red with a red arm") << 0 << 2 << 0 << true;
+    }
+
+    void checkWinJudgesEveryFigureCell()
+    {
+        QFETCH(int, centre);
+        QFETCH(int, side);
+        QFETCH(int, arm);
+        QFETCH(bool, solved);
+        game_engine_class engine;
+        QVERIFY(setUp(engine, levelBytes("3,3", "1,2,3,4," + QByteArray::number(centre) + ",5,6,7,8")));
+        setArm(engine, 2, 2, side, arm);
+        QCOMPARE(engine.CheckWin(), solved);
+    }
+
+    void setUpBeforeAnyLevelDoesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");  // empty: nothing is loaded
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("nothing loaded") << QByteArray() << false;
+        QTest::newRow("first file refused") << levelBytes("2,2", "11,11,11,11") << false;
+        QTest::newRow("first file missing") << QByteArray() << true;
+    }
+
+    void setUpBeforeAnyLevelDoesNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, missing);
+        game_engine_class engine;
+        if (!bytes.isEmpty())
+            QVERIFY(!engine.LoadPuzzleLevel(writeLevelFile(dir, QStringLiteral("refused.map"), bytes)));
+        if (missing)
+            QVERIFY(!engine.LoadPuzzleLevel(dir.filePath(QStringLiteral("nowhere.map"))));
+
+        engine.InitPuzzleLevel();
+        QVERIFY(sameBoard(engine, game_engine_class()));
+        QVERIFY(engine.circles.empty());
+        QVERIFY(engine.CheckWin());
+    }
+
     void copyOfTheSolvedFigure()
     {
         game_engine_class engine;
@@ -519,6 +628,8 @@ private slots:
         QTest::newRow("level 3") << 3 << 18;
         QTest::newRow("level 5") << 5 << 30;
         QTest::newRow("level 100") << 100 << 600;
+        QTest::newRow("level 101") << 101 << 600;
+        QTest::newRow("damaged level a million") << 1000000 << 600;
         QTest::newRow("negative level") << -4 << 0;
         QTest::newRow("damaged huge level") << INT_MAX << 600;
         QTest::newRow("damaged level overflowing six times") << INT_MAX / 5 << 600;

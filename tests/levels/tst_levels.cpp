@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSet>
 #include <QtTest>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -44,45 +45,14 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Every colour the board shows: each cell's own arms and the arms facing it.
-std::vector<QColor> boardColours(const game_engine_class& engine)
+// The colour indexes of a level's cells, as written in its file.
+QList<QByteArray> cellValues(const QByteArray& bytes)
 {
-    std::vector<QColor> colours;
-    for (const ExCircle& cell : engine.circles)
-        for (int side = 0; side < 4; ++side) {
-            colours.push_back(cell.ring0[side]);
-            colours.push_back(cell.ring1[side]);
-        }
-    return colours;
-}
-
-struct Playability {
-    int figureCells = 0;
-    int inertCells = 0;          // turning one changes no colour on the board
-    int unsolvedByAnyTurn = 0;   // turns of the other cells that leave the board solved: must stay 0
-};
-
-// Sets the level up and turns every figure cell once, the way the puzzle shuffle would.
-Playability playability(game_engine_class& engine, const QString& path)
-{
-    Playability result;
-    if (!engine.LoadPuzzleLevel(path))
-        return result;
-    engine.InitPuzzleLevel();
-    const std::vector<QColor> solved = boardColours(engine);
-    for (int row = 1; row < engine.fieldHeight - 1; ++row)
-        for (int col = 1; col < engine.fieldWidth - 1; ++col) {
-            if (engine.IsTransparentBox(row, col))
-                continue;
-            ++result.figureCells;
-            engine.RotateClockwise(row, col);
-            if (boardColours(engine) == solved)
-                ++result.inertCells;
-            else if (engine.CheckWin())
-                ++result.unsolvedByAnyTurn;
-            engine.RotateCounterClockwise(row, col);
-        }
-    return result;
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() != 4)
+        return {};
+    const QList<QByteArray> wh = lines[2].trimmed().split(',');
+    return lines[3].split(',').mid(0, wh.value(0).toInt() * wh.value(1).toInt());
 }
 
 }  // namespace
@@ -97,7 +67,8 @@ private slots:
     void levelFileFormat();
     void levelLoadsSolvedAndShufflesUnsolved_data();
     void levelLoadsSolvedAndShufflesUnsolved();
-    void mostLevelsHaveNoInertCell();
+    void setHoldsBlackFigureCellsAndHoles_data();
+    void setHoldsBlackFigureCellsAndHoles();
     void noTwoLevelsAlike();
 
 private:
@@ -193,33 +164,50 @@ void LevelsTest::levelLoadsSolvedAndShufflesUnsolved_data()
 void LevelsTest::levelLoadsSolvedAndShufflesUnsolved()
 {
     QFETCH(QString, path);
-    game_engine_class engine;
-    QVERIFY(engine.LoadPuzzleLevel(path));
-    engine.InitPuzzleLevel();
-    QVERIFY(engine.CheckWin());
+    game_engine_class solved;
+    QVERIFY(solved.LoadPuzzleLevel(path));
+    solved.InitPuzzleLevel();
+    QVERIFY(solved.CheckWin());
 
-    const Playability p = playability(engine, path);
-    QVERIFY(p.figureCells > 0);
-    // A shuffle by an inert cell is solved before the first click: allow one such cell in ten at most.
-    QVERIFY2(p.inertCells * 10 <= p.figureCells,
-             qPrintable(QStringLiteral("%1 of %2 figure cells change nothing when turned")
-                            .arg(p.inertCells).arg(p.figureCells)));
-    QCOMPARE(p.unsolvedByAnyTurn, 0);
+    // The puzzle shuffle is one turn of one figure cell: no such turn may leave the level solved,
+    // or the player would find it solved before the first click.
+    int figureCells = 0;
+    QStringList stillSolved;
+    for (int row = 1; row < solved.fieldHeight - 1; ++row)
+        for (int col = 1; col < solved.fieldWidth - 1; ++col) {
+            if (solved.IsTransparentBox(row, col))
+                continue;
+            ++figureCells;
+            for (const bool clockwise : {true, false}) {
+                game_engine_class turned = solved;
+                if (clockwise)
+                    turned.RotateClockwise(row, col);
+                else
+                    turned.RotateCounterClockwise(row, col);
+                if (turned.CheckWin())
+                    stillSolved << QStringLiteral("(%1, %2) %3").arg(row).arg(col)
+                                       .arg(clockwise ? "clockwise" : "counter-clockwise");
+            }
+        }
+    QVERIFY(figureCells > 0);
+    QVERIFY2(stillSolved.isEmpty(), qPrintable("solved after turning " + stillSolved.join(QStringLiteral(", "))));
 }
 
-void LevelsTest::mostLevelsHaveNoInertCell()
+void LevelsTest::setHoldsBlackFigureCellsAndHoles_data()
 {
-    game_engine_class engine;
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("black figure cell 10") << QByteArray("10");
+    QTest::newRow("empty cell 11") << QByteArray("11");
+}
+
+void LevelsTest::setHoldsBlackFigureCellsAndHoles()
+{
+    QFETCH(QByteArray, value);
     int levels = 0;
-    int levelsWithInertCells = 0;
     for (const auto& [stage, sizes] : stageSizes)
-        for (int level = 1; level <= levelCount(stage); ++level) {
-            ++levels;
-            if (playability(engine, levelPath(stage, level)).inertCells > 0)
-                ++levelsWithInertCells;
-        }
-    QCOMPARE(levels, 205);
-    QVERIFY2(levelsWithInertCells * 2 < levels, qPrintable(QString::number(levelsWithInertCells)));
+        for (int level = 1; level <= levelCount(stage); ++level)
+            levels += cellValues(readAll(levelPath(stage, level))).contains(value);
+    QVERIFY2(levels > 0, "no level of the set uses it");
 }
 
 void LevelsTest::noTwoLevelsAlike()
@@ -228,12 +216,12 @@ void LevelsTest::noTwoLevelsAlike()
     for (const auto& [stage, sizes] : stageSizes)
         for (int level = 1; level <= levelCount(stage); ++level) {
             const QString path = levelPath(stage, level);
-            QList<QByteArray> lines = readAll(path).split('\n');
-            QVERIFY(lines.size() == 4);
-            QByteArray values = lines[3];
-            if (values.endsWith(','))
-                values.chop(1);
-            const QByteArray map = lines[2].trimmed() + ';' + values;
+            const QByteArray bytes = readAll(path);
+            QList<QByteArray> values = cellValues(bytes);
+            QVERIFY(!values.isEmpty());
+            // Both black indexes look the same to the player.
+            std::replace(values.begin(), values.end(), QByteArray("10"), QByteArray("9"));
+            const QByteArray map = bytes.split('\n')[2].trimmed() + ';' + values.join(',');
             QVERIFY2(!seen.contains(map), qPrintable(path + " repeats " + seen.value(map)));
             seen.insert(map, path);
         }

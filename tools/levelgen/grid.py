@@ -9,6 +9,11 @@ def shade(index):
     return 9 if index == EMPTY or index in BLACKS else index
 
 
+def with_black(grid, index):
+    """The grid with every black figure cell written as `index`; 9 and 10 look the same."""
+    return [[index if v in BLACKS else v for v in row] for row in grid]
+
+
 def figure_cells(grid):
     return sum(v != EMPTY for row in grid for v in row)
 

@@ -5,7 +5,7 @@ import os
 import sys
 
 import families
-from grid import EMPTY, colours_used, figure_cells, holes, inert_cells, map_text
+from grid import BLACKS, EMPTY, colours_used, figure_cells, holes, inert_cells, map_text, with_black
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -22,6 +22,17 @@ STAGE_SIZES = {
 # Levels whose trailing comma is left off, so the reader is exercised on both forms.
 def keeps_trailing_comma(number):
     return number % 7 != 0
+
+
+def black_indexes(levels):
+    """Every other level with black cells writes them as 10, so the set holds both black indexes."""
+    indexes = []
+    black_levels = 0
+    for lv in levels:
+        has_black = any(v in BLACKS for row in lv.grid for v in row)
+        indexes.append(BLACKS[1] if has_black and black_levels % 2 == 0 else BLACKS[0])
+        black_levels += has_black
+    return indexes
 
 
 class Level:
@@ -115,7 +126,7 @@ def check_stage(stage, levels):
         inert = inert_cells(lv.grid)
         if cells == 0:
             problems.append(f"{lv.source} {lv.name}: no figure cells")
-        if inert and len(inert) * 10 > cells:
+        if inert:
             problems.append(f"{lv.source} {lv.name}: {len(inert)} inert cells of {cells}: {inert}")
     if counts != STAGE_SIZES[stage]:
         want = STAGE_SIZES[stage]
@@ -140,7 +151,7 @@ def main():
         levels = read_stage(os.path.join(HERE, "levels", f"stage{stage}.txt"))
         problems += check_stage(stage, levels)
         for lv in levels:
-            fingerprint = repr(lv.grid)
+            fingerprint = repr(with_black(lv.grid, BLACKS[0]))  # 9 and 10 look alike
             if fingerprint in seen:
                 problems.append(f"{lv.source} {lv.name}: same map as {seen[fingerprint]}")
             seen[fingerprint] = f"{lv.source} {lv.name}"
@@ -155,9 +166,9 @@ def main():
         for old in os.listdir(folder):
             if old.endswith(".map"):
                 os.remove(os.path.join(folder, old))
-        for number, lv in enumerate(levels, 1):
+        for number, (lv, black) in enumerate(zip(levels, black_indexes(levels)), 1):
             grade = 1 + 4 * (number - 1) // len(levels)
-            text = map_text(lv.grid, grade, keeps_trailing_comma(number))
+            text = map_text(with_black(lv.grid, black), grade, keeps_trailing_comma(number))
             with open(os.path.join(folder, f"{number}.map"), "wb") as f:
                 f.write(text.encode("ascii"))
             if args.report:
