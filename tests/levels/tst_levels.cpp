@@ -4,7 +4,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
+#include <QHash>
 #include <QtTest>
 #include <algorithm>
 #include <map>
