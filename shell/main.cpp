@@ -1,25 +1,13 @@
 // Program entry: seeds the random generator, installs the chosen translation and runs the main window.
 #include "play/reports.h"
+#include "shell/startup.h"
 #include "shell/window.h"
-#include "store/utils.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QTranslator>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
-
-namespace {
-
-// game.dat names a file inside languages/; anything that could lead elsewhere is not loaded.
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(u'/') && name != QLatin1String(".") && name != QLatin1String("..");
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -30,14 +18,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     installMessageBoxReports();
     QTranslator translator;
-
-    const QString langFile = settings_file::getLangFile();
-    const QString path = QDir::currentPath() + QStringLiteral("/languages/") + langFile;
-    if (isPlainFileName(langFile) && QFileInfo(path).isFile()) {
-        static_cast<void>(translator.load(path));
-        settings_file::LangName = translator.translate("Window", "English");
-        QCoreApplication::installTranslator(&translator);
-    }
+    loadStartupTranslation(translator);
 
     Window w;
     w.show();

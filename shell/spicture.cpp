@@ -29,10 +29,9 @@ void SPicture::paintEvent(QPaintEvent* event)
         return;
     for (int r = 0; r < gfHeight; ++r) {
         for (int c = 0; c < gfWidth; ++c) {
-            const QColor colour = gfColors[static_cast<size_t>(r * gfWidth + c)];
-            painter.setBrush(QBrush(colour));
-            painter.setPen(QPen(colour, 0));
-            painter.drawRect(squareSide * c, squareSide * r, squareSide, squareSide);
+            // Filled, not outlined: an antialiased outline would spread half a pixel past the square.
+            painter.fillRect(QRect(squareSide * c, squareSide * r, squareSide, squareSide),
+                             gfColors[static_cast<size_t>(r * gfWidth + c)]);
         }
     }
 }

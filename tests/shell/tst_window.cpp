@@ -17,9 +17,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -27,6 +29,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
+#include <SDL_mixer.h>
 #include <functional>
 #include <memory>
 
@@ -58,6 +61,61 @@ bool greets(Window* w, const QString& name)
         return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
     };
     return picture(&reference) == picture(w->renderArea);
+}
+
+// Where a window of this size stands when centred on the desktop, frame corner first.
+QPoint centred(const QSize& size)
+{
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    return QPoint((desktop.width() - size.width()) / 2, (desktop.height() - size.height()) / 2);
+}
+
+// The mixer's music volume for a game volume of 1 to 255.
+int mixerVolume(int volume)
+{
+    return (volume * MIX_MAX_VOLUME + 127) / 255;
+}
+
+QByteArray fileBytes(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The board part of the play area, without the time panel, whose clock moves on.
+QImage boardPicture(RenderArea* area)
+{
+    return area->grab().toImage().copy(0, 0, area->width(), area->height() - area->timeScoreHeight);
+}
+
+// Counts the paints a widget gets while the grid setting is on.
+class GridPaints : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && settings_file::drawGrid)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// Runs the options dialog from the main window: changes its controls, then closes it with "Close"
+// (accepted) or as rejected.
+void runOptions(Window* w, const std::function<void(ConfigDialog*)>& change, bool accept)
+{
+    ConfigDialog* dialog = w->configDialog;
+    QPushButton* closeButton = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Close"))
+            closeButton = button;
+    QVERIFY(closeButton);
+    answerModal(
+        [&](QWidget*) {
+            change(dialog);
+            accept ? closeButton->click() : dialog->reject();
+        },
+        [&] { w->optionsA(); });
 }
 
 QStringList rows(const QListWidget* list)
@@ -108,7 +166,9 @@ public:
                 QVERIFY(file.open(QIODevice::WriteOnly));
                 file.write("not a module");
             } else {
-                QVERIFY(QFile::copy(qEnvironmentVariable("TORVI_SOURCE_DIR") + "/tests/sound/short.xm", target));
+                // A song of a minute or more: none may end by itself while a test looks at it.
+                const QString song = qEnvironmentVariable("TORVI_SOURCE_DIR") + "/data/music/still_water.xm";
+                QVERIFY(QFile::copy(song, target));
             }
         }
     }
@@ -153,7 +213,9 @@ private slots:
     void volumeKeys();
     void playlist();
     void playlist_musicOffAndBrokenSong();
-    void options_applyAndTimerOnce();
+    void options_applyEverySetting();
+    void options_musicOnLater();
+    void options_noSongsTimerOnce();
     void close_hidesWindowsAndWrites();
     void close_endsRunWithWindowsOpen_data();
     void close_endsRunWithWindowsOpen();
@@ -222,11 +284,15 @@ void TestWindow::mainMenuSize()
     QCOMPARE(w->renderArea->size(), QSize(400, 400));
     QCOMPARE(w->minimumSize(), w->maximumSize());
     QCOMPARE(w->size(), QSize(402, 402 + w->toolbar->height()));
+    QCOMPARE(w->pos(), centred(w->size()));
 
-    // A game's size, then back on the main menu the same 402 x 402 frame.
-    w->setWinSize(260, 260);
+    // A game's size, then back on the main menu the same 402 x 402 frame; centred every time.
+    w->setWinSize(261, 263);
+    QCOMPARE(w->pos(), centred(w->size()));
     QCoreApplication::processEvents();
+    w->move(5, 7);
     w->mainMenu();
+    QCOMPARE(w->pos(), centred(w->size()));
     QCoreApplication::processEvents();
     QCOMPARE(w->centralWidget()->size(), QSize(402, 402));
 
@@ -484,19 +550,26 @@ void TestWindow::volumeKeys()
 void TestWindow::playlist()
 {
     Game game;
-    game.writeSettings(1, 128);
+    game.writeSettings(1, 200);
     game.writeProfiles({"Ann"}, 0);
     game.addSongs({"a.xm", "b.xm", "c.xm"});
+    Mix_VolumeMusic(MIX_MAX_VOLUME / 3);
     Window* w = game.start();
     QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
     QVERIFY(w->song);
     QCOMPARE(settings_file::cur_song_idx, 0);
+    // Every song starts at the stored volume.
+    QCOMPARE(Mix_VolumeMusic(-1), mixerVolume(200));
     QVERIFY(w->playListTimer);
     QVERIFY(w->playListTimer->isActive());
     QCOMPARE(w->playListTimer->interval(), 1000);
 
+    Mix_VolumeMusic(MIX_MAX_VOLUME / 3);
     QTest::keyClick(w, Qt::Key_Left);
     QCOMPARE(settings_file::cur_song_idx, 2);
+    QCOMPARE(Mix_VolumeMusic(-1), mixerVolume(200));
+    QTest::keyClick(w, Qt::Key_Up);
+    QCOMPARE(Mix_VolumeMusic(-1), mixerVolume(215));
     QTest::keyClick(w, Qt::Key_Right);
     QCOMPARE(settings_file::cur_song_idx, 0);
     QTest::keyClick(w, Qt::Key_Right);
@@ -524,6 +597,11 @@ void TestWindow::playlist_musicOffAndBrokenSong()
     QVERIFY(!w->playListTimer);
     QCOMPARE(settings_file::cur_song_idx, -1);
 
+    // The volume keys work with no song held; the next song starts at the new volume.
+    QTest::keyClick(w, Qt::Key_Up);
+    QCOMPARE(settings_file::musicLevel, 143);
+    Mix_VolumeMusic(MIX_MAX_VOLUME / 3);
+
     // Left before any song plays the last one, here the file that does not load.
     QTest::keyClick(w, Qt::Key_Left);
     QCOMPARE(settings_file::cur_song_idx, 1);
@@ -534,44 +612,152 @@ void TestWindow::playlist_musicOffAndBrokenSong()
     QCOMPARE(settings_file::cur_song_idx, 0);
     QVERIFY(w->song);
     QCOMPARE(reports.size(), 1);
+    QCOMPARE(Mix_VolumeMusic(-1), mixerVolume(143));
+
+    // Nothing follows it while music is off, even once it has ended.
+    FMUSIC_StopSong(w->song);
+    w->PlayListTime();
+    QCOMPARE(settings_file::cur_song_idx, 0);
+    QCOMPARE(Mix_PlayingMusic(), 0);
 }
 
-void TestWindow::options_applyAndTimerOnce()
+void TestWindow::options_applyEverySetting()
+{
+    Game game;
+    game.writeSettings(1, 128);
+    game.writeProfiles({"Ann"}, 0);
+    game.addSongs({"a.xm", "b.xm"});
+    Window* w = game.start();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    startClassicGame(w);
+    QVERIFY(w->renderArea->engine.gameRunning);
+    FMUSIC_MODULE* song = w->song;
+    QVERIFY(song);
+    QCOMPARE(Mix_PlayingMusic(), 1);
+    const QImage plainBoard = boardPicture(w->renderArea);
+    const QByteArray startSettings = fileBytes(QStringLiteral("game.dat"));
+    QCOMPARE(startSettings, QByteArray("0\n1\n1\n1\n128\ntorvi_en.qm\n"));
+    const auto changeAll = [](ConfigDialog* dialog) {
+        dialog->gameLevelSlider->setValue(4);
+        dialog->soundCheck->setChecked(false);
+        dialog->drawGridCheck->setChecked(true);
+        dialog->musicLevelSlider->setValue(200);
+    };
+
+    // Rejected: nothing applied, nothing written, nothing redrawn.
+    Mix_VolumeMusic(MIX_MAX_VOLUME / 3);
+    runOptions(w, changeAll, false);
+    QCOMPARE(w->settings->gameLevel, 1);
+    QCOMPARE(settings_file::Gl, 1);
+    QCOMPARE(settings_file::sound, 1);
+    QCOMPARE(settings_file::drawGrid, 0);
+    QCOMPARE(settings_file::musicLevel, 128);
+    QCOMPARE(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 3);
+    QCOMPARE(fileBytes(QStringLiteral("game.dat")), startSettings);
+    QCOMPARE(boardPicture(w->renderArea), plainBoard);
+
+    // Accepted: the same values, left in the controls, all reach their places at once.
+    GridPaints paints;
+    w->renderArea->installEventFilter(&paints);
+    runOptions(w, [](ConfigDialog*) {}, true);
+    QCOMPARE(w->settings->gameLevel, 4);
+    QCOMPARE(settings_file::Gl, 4);
+    QCOMPARE(settings_file::sound, 0);
+    QCOMPARE(settings_file::drawGrid, 1);
+    QCOMPARE(settings_file::music, 1);
+    QCOMPARE(settings_file::musicLevel, 200);
+    QCOMPARE(Mix_VolumeMusic(-1), mixerVolume(200));
+    QCOMPARE(fileBytes(QStringLiteral("game.dat")), QByteArray("1\n4\n0\n1\n200\ntorvi_en.qm\n"));
+    // The running game's board is rebuilt with the grid and painted before the action returns.
+    QVERIFY(paints.count > 0);
+    QVERIFY(boardPicture(w->renderArea) != plainBoard);
+    QCOMPARE(w->song, song);
+    QCOMPARE(Mix_PlayingMusic(), 1);
+
+    // Accepted unchanged: the volume is applied again and the file rewritten.
+    Mix_VolumeMusic(MIX_MAX_VOLUME / 3);
+    QVERIFY(QFile::remove(QStringLiteral("game.dat")));
+    runOptions(w, [](ConfigDialog*) {}, true);
+    QCOMPARE(Mix_VolumeMusic(-1), mixerVolume(200));
+    QCOMPARE(fileBytes(QStringLiteral("game.dat")), QByteArray("1\n4\n0\n1\n200\ntorvi_en.qm\n"));
+
+    // Music off stops the song at once and keeps it; the playlist then stands still.
+    runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(false); }, true);
+    QCOMPARE(settings_file::music, 0);
+    QCOMPARE(Mix_PlayingMusic(), 0);
+    QCOMPARE(w->song, song);
+    const int songIndex = settings_file::cur_song_idx;
+    w->PlayListTime();
+    QCOMPARE(settings_file::cur_song_idx, songIndex);
+    QCOMPARE(w->song, song);
+    QCOMPARE(Mix_PlayingMusic(), 0);
+
+    // Grid off: the board is the plain one again.
+    runOptions(w, [](ConfigDialog* dialog) { dialog->drawGridCheck->setChecked(false); }, true);
+    QCOMPARE(boardPicture(w->renderArea), plainBoard);
+}
+
+void TestWindow::options_musicOnLater()
+{
+    Game game;
+    game.writeSettings(0, 128);
+    game.writeProfiles({"Ann"}, 0);
+    game.addSongs({"a.xm", "b.xm"});
+    Window* w = game.start();
+    QVERIFY(!w->song);
+    QVERIFY(!w->playListTimer);
+
+    // Switched on with no song held: the first song plays at the chosen volume, and a timer starts.
+    Mix_VolumeMusic(MIX_MAX_VOLUME / 3);
+    runOptions(
+        w,
+        [](ConfigDialog* dialog) {
+            dialog->musicCheck->setChecked(true);
+            dialog->musicLevelSlider->setValue(60);
+        },
+        true);
+    QCOMPARE(settings_file::music, 1);
+    QVERIFY(w->song);
+    QCOMPARE(settings_file::cur_song_idx, 0);
+    QCOMPARE(Mix_PlayingMusic(), 1);
+    QCOMPARE(Mix_VolumeMusic(-1), mixerVolume(60));
+    QVERIFY(w->playListTimer);
+    QTimer* timer = w->playListTimer;
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
+    QCOMPARE(fileBytes(QStringLiteral("game.dat")), QByteArray("0\n1\n1\n1\n60\ntorvi_en.qm\n"));
+
+    // Off and on again with the stopped song held: nothing starts at once, and there is still one timer.
+    FMUSIC_MODULE* song = w->song;
+    runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(false); }, true);
+    runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(true); }, true);
+    QCOMPARE(w->song, song);
+    QCOMPARE(Mix_PlayingMusic(), 0);
+    QCOMPARE(w->playListTimer, timer);
+    QCOMPARE(w->findChildren<QTimer*>(Qt::FindDirectChildrenOnly), QList<QTimer*>{timer});
+    QVERIFY(timer->isActive());
+
+    // The stopped song counts as finished: the next tick moves on, at the stored volume.
+    Mix_VolumeMusic(MIX_MAX_VOLUME / 3);
+    w->PlayListTime();
+    QCOMPARE(settings_file::cur_song_idx, 1);
+    QCOMPARE(Mix_PlayingMusic(), 1);
+    QCOMPARE(Mix_VolumeMusic(-1), mixerVolume(60));
+}
+
+void TestWindow::options_noSongsTimerOnce()
 {
     Game game;
     Window* w = game.startWith();
-    ConfigDialog* dialog = w->configDialog;
-    QPushButton* closeButton = nullptr;
-    for (QPushButton* button : dialog->findChildren<QPushButton*>())
-        if (button->text() == QStringLiteral("Close"))
-            closeButton = button;
-    QVERIFY(closeButton);
-    const auto runOptions = [&](const std::function<void()>& change, bool accept) {
-        answerModal(
-            [&](QWidget*) {
-                change();
-                accept ? closeButton->click() : dialog->reject();
-            },
-            [&] { w->optionsA(); });
-    };
 
-    // Rejected: nothing applied.
-    runOptions([&] { dialog->gameLevelSlider->setValue(4); }, false);
-    QCOMPARE(w->settings->gameLevel, 1);
-
-    runOptions([&] { dialog->musicCheck->setChecked(true); }, true);
-    QCOMPARE(w->settings->gameLevel, 4);
-    QCOMPARE(settings_file::Gl, 4);
-    QCOMPARE(settings_file::music, 1);
+    // Music on with an empty playlist: nothing plays, but the timer is made, once for the whole run.
+    runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(true); }, true);
+    QVERIFY(!w->song);
     QVERIFY(w->playListTimer);
     QTimer* timer = w->playListTimer;
-    QFile file(QStringLiteral("game.dat"));
-    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QCOMPARE(file.readAll(), QByteArray("0\n4\n1\n1\n128\ntorvi_en.qm\n"));
-    file.close();
-
-    runOptions([&] { dialog->musicCheck->setChecked(false); }, true);
-    runOptions([&] { dialog->musicCheck->setChecked(true); }, true);
+    runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(false); }, true);
+    runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(true); }, true);
     QCOMPARE(w->playListTimer, timer);
     QCOMPARE(w->findChildren<QTimer*>(Qt::FindDirectChildrenOnly), QList<QTimer*>{timer});
     QVERIFY(timer->isActive());

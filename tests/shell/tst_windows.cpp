@@ -1,24 +1,33 @@
 // Behaviour of the options dialog, the profile window, the top-10 window, the preview and the about box.
 #include "shell/about.h"
 #include "shell/configdialog.h"
+#include "shell/desktop.h"
 #include "shell/selprofile.h"
 #include "shell/spicture.h"
+#include "shell/startup.h"
 #include "shell/top10.h"
 #include "store/utils.h"
 #include "tests/shell/modal.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
+#include <QTranslator>
+#include <memory>
 
 namespace {
 
@@ -50,6 +59,57 @@ QString surrogatePair()
     return QString::fromUtf8("\xF0\x9F\x98\x80");  // one emoji: two UTF-16 code units
 }
 
+// Files laid under a folder: a test catalogue by its name, "<dir>" for a folder, "<junk>" for a file
+// that is no catalogue. Paths may lead into sub-folders.
+using Layout = QList<QPair<QString, QString>>;
+
+void lay(const QString& root, const Layout& files)
+{
+    for (const auto& [path, what] : files) {
+        const QString target = root + u'/' + path;
+        if (what == QLatin1String("<dir>")) {
+            QVERIFY(QDir().mkpath(target));
+            continue;
+        }
+        QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+        if (what == QLatin1String("<junk>")) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a catalogue");
+        } else {
+            QVERIFY(QFile::copy(QStringLiteral(TORVI_TEST_LANG_DIR "/") + what, target));
+        }
+    }
+}
+
+// Catalogues in languages/ beside the test binary, for the test's run only; the game must never read them.
+class BesideBinary {
+public:
+    explicit BesideBinary(const QStringList& names)
+        : dir(QCoreApplication::applicationDirPath() + QStringLiteral("/languages"))
+        , created(!QDir(dir).exists())
+    {
+        QDir().mkpath(dir);
+        for (const QString& name : names) {
+            QFile::remove(dir + u'/' + name);
+            if (QFile::copy(QStringLiteral(TORVI_TEST_LANG_DIR "/beta.qm"), dir + u'/' + name))
+                placed << name;
+        }
+    }
+    ~BesideBinary()
+    {
+        for (const QString& name : placed)
+            QFile::remove(dir + u'/' + name);
+        if (created)
+            QDir().rmdir(dir);
+    }
+    QStringList placed;
+
+private:
+    QString dir;
+    bool created;
+};
+
 }  // namespace
 
 class TestShellWindows : public QObject {
@@ -61,6 +121,9 @@ private slots:
         settings_file::LangFile = QStringLiteral("torvi_en.qm");
         settings_file::LangName.clear();
     }
+
+    void startupTranslation_data();
+    void startupTranslation();
 
     void configDialog_getters_data();
     void configDialog_getters();
@@ -82,6 +145,11 @@ private slots:
 
     void top10_closeHides();
 
+    void centre_truncatesTowardZero_data();
+    void centre_truncatesTowardZero();
+    void windows_centredOnceAtNaturalSize_data();
+    void windows_centredOnceAtNaturalSize();
+
     void preview_painting();
     void preview_nothingBeforeReady();
 
@@ -89,6 +157,70 @@ private slots:
     void about_anyButtonCloses();
     void about_texts();
 };
+
+void TestShellWindows::startupTranslation_data()
+{
+    QTest::addColumn<bool>("withGameDat");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<Layout>("files");
+    QTest::addColumn<QString>("wantName");
+    QTest::addColumn<bool>("wantInstalled");
+
+    QTest::newRow("plain name") << true << "x.qm" << Layout{{"languages/x.qm", "alpha.qm"}} << "Alpha" << true;
+    QTest::newRow("first start: the default name")
+        << false << "torvi_en.qm" << Layout{{"languages/torvi_en.qm", "alpha.qm"}} << "Alpha" << true;
+    QTest::newRow("catalogue without a language name")
+        << true << "x.qm" << Layout{{"languages/x.qm", "unnamed.qm"}} << "" << true;
+    QTest::newRow("file that is no catalogue") << true << "x.qm" << Layout{{"languages/x.qm", "<junk>"}} << ""
+                                               << true;
+    QTest::newRow("catalogue through the parent folder")
+        << true << "../x.qm" << Layout{{"x.qm", "alpha.qm"}, {"languages/y.qm", "gamma.qm"}} << "" << false;
+    QTest::newRow("catalogue in a sub-folder")
+        << true << "sub/x.qm" << Layout{{"languages/sub/x.qm", "alpha.qm"}} << "" << false;
+    QTest::newRow("the parent folder itself") << true << ".." << Layout{{"languages/y.qm", "alpha.qm"}} << ""
+                                              << false;
+    QTest::newRow("the folder itself") << true << "." << Layout{{"languages/y.qm", "alpha.qm"}} << "" << false;
+    QTest::newRow("no languages folder") << true << "x.qm" << Layout{} << "" << false;
+    QTest::newRow("named catalogue missing") << true << "x.qm" << Layout{{"languages/y.qm", "alpha.qm"}} << ""
+                                             << false;
+    QTest::newRow("folder in place of the catalogue")
+        << true << "x.qm" << Layout{{"languages/x.qm", "<dir>"}} << "" << false;
+    QTest::newRow("empty name") << true << "" << Layout{{"languages/y.qm", "alpha.qm"}} << "" << false;
+}
+
+void TestShellWindows::startupTranslation()
+{
+    QFETCH(bool, withGameDat);
+    QFETCH(QString, named);
+    QFETCH(Layout, files);
+    QFETCH(QString, wantName);
+    QFETCH(bool, wantInstalled);
+
+    WorkingFolder folder;
+    lay(QDir::currentPath(), files);
+    if (QTest::currentTestFailed())
+        return;
+    if (withGameDat) {
+        QFile settings(QStringLiteral("game.dat"));
+        QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream(&settings) << "0\n1\n1\n1\n128\n" << named << '\n';
+    }
+    // Another language under the same name beside the binary: only the working folder counts.
+    const BesideBinary beside({QStringLiteral("x.qm"), QStringLiteral("torvi_en.qm")});
+    QCOMPARE(beside.placed.size(), 2);
+    QVERIFY(QDir::currentPath() != QCoreApplication::applicationDirPath());
+
+    QTranslator translator;
+    loadStartupTranslation(translator);
+    const QString active = QCoreApplication::translate("Window", "English");
+    const bool installed = QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(settings_file::LangName, wantName);
+    QCOMPARE(installed, wantInstalled);
+    QCOMPARE(active, wantInstalled && !wantName.isEmpty() ? wantName : QStringLiteral("English"));
+    // The name read stays the setting, to be written back as it was.
+    QCOMPARE(settings_file::LangFile, named);
+}
 
 void TestShellWindows::configDialog_getters_data()
 {
@@ -379,6 +511,63 @@ void TestShellWindows::top10_closeHides()
     QVERIFY(!window.isVisible());
 }
 
+void TestShellWindows::centre_truncatesTowardZero_data()
+{
+    QTest::addColumn<QSize>("less");
+    QTest::addColumn<QPoint>("want");
+    // Window size = desktop size - less.
+    QTest::newRow("same size") << QSize(0, 0) << QPoint(0, 0);
+    QTest::newRow("odd margins") << QSize(3, 5) << QPoint(1, 2);
+    QTest::newRow("even margins") << QSize(200, 100) << QPoint(100, 50);
+    QTest::newRow("one pixel too large") << QSize(-1, -1) << QPoint(0, 0);
+    QTest::newRow("larger than the desktop") << QSize(-5, -7) << QPoint(-2, -3);
+}
+
+void TestShellWindows::centre_truncatesTowardZero()
+{
+    QFETCH(QSize, less);
+    QFETCH(QPoint, want);
+    const QSize desktop = QGuiApplication::primaryScreen()->virtualGeometry().size();
+    QCOMPARE(desktopCentre(desktop - less), want);
+}
+
+void TestShellWindows::windows_centredOnceAtNaturalSize_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::newRow("profile window") << "profiles";
+    QTest::newRow("top-10 window") << "top10";
+    QTest::newRow("about box") << "about";
+}
+
+void TestShellWindows::windows_centredOnceAtNaturalSize()
+{
+    QFETCH(QString, which);
+    std::unique_ptr<QWidget> window;
+    if (which == QLatin1String("profiles"))
+        window = std::make_unique<SelProfile>(nullptr);
+    else if (which == QLatin1String("top10"))
+        window = std::make_unique<Top10>(nullptr);
+    else
+        window = std::make_unique<AboutW>(nullptr);
+
+    // Built at the size its layout asks for, and centred at that size: frame corner at the centring point.
+    QCOMPARE(window->size(), window->sizeHint());
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    const QPoint centre((desktop.width() - window->width()) / 2, (desktop.height() - window->height()) / 2);
+    QCOMPARE(window->pos(), centre);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->pos(), centre);
+    QVERIFY(window->windowFlags().testFlag(Qt::Dialog));
+
+    // Shown again it opens where it was left, not centred anew.
+    window->move(centre + QPoint(31, 17));
+    window->hide();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->pos(), centre + QPoint(31, 17));
+}
+
 void TestShellWindows::preview_painting()
 {
     SPicture preview;
@@ -389,12 +578,21 @@ void TestShellWindows::preview_painting()
     preview.gfReady = true;
     preview.resize(160, 120);
     const QImage picture = preview.grab().toImage();
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 5; ++c)
-            QCOMPARE(picture.pixel(20 * c + 10, 20 * r + 10), preview.gfColors[size_t(r * 5 + c)].rgb());
-    // Nothing is scaled: beyond 100 x 80 the window stays white.
-    QCOMPARE(picture.pixel(130, 40), qRgb(255, 255, 255));
-    QCOMPARE(picture.pixel(40, 100), qRgb(255, 255, 255));
+    // Every square is exactly 20 x 20: its first and last pixel each way are its own colour.
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            const QRgb colour = preview.gfColors[size_t(r * 5 + c)].rgb();
+            for (const QPoint& inside : {QPoint(0, 0), QPoint(19, 0), QPoint(0, 19), QPoint(19, 19), QPoint(10, 10)})
+                QCOMPARE(picture.pixel(QPoint(20 * c, 20 * r) + inside), colour);
+        }
+    }
+    // Nothing is scaled: from 100 x 80 on the window stays white, right next to the figure too.
+    for (int y = 0; y < 120; ++y)
+        for (int x = 100; x < 160; ++x)
+            QCOMPARE(picture.pixel(x, y), qRgb(255, 255, 255));
+    for (int y = 80; y < 120; ++y)
+        for (int x = 0; x < 100; ++x)
+            QCOMPARE(picture.pixel(x, y), qRgb(255, 255, 255));
 
     // A figure larger than the window is cut off, not shrunk.
     preview.resize(50, 50);
