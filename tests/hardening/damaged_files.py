@@ -3,29 +3,21 @@
 
 Each row starts the game in a fresh folder whose other files are valid, starts a classic game, turns
 a cell, closes with Ctrl+Q and checks that the game neither crashed nor hung and that every file it
-could read, or could not read at all, is as it was.
+could read, or could not read at all, is as it was. The rows run on a few private X servers side by side.
     damaged_files.py <torvi binary> <compiled languages folder>
 """
 import os
 import random
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import realgame  # noqa: E402
+from realgame import Failure  # noqa: E402
 
 TORVI, LANGUAGES = sys.argv[1], sys.argv[2]
-if "--inside" not in sys.argv:
-    os.environ.setdefault("XDG_RUNTIME_DIR", os.path.join(tempfile.gettempdir(), f"runtime-{os.getuid()}"))
-    os.makedirs(os.environ["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
-    os.execvp("timeout", ["timeout", "900", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
-                          sys.executable, __file__, TORVI, LANGUAGES, "--inside"])
-
-MENU_SIDE = 402      # the framed play area on the main menu
-PANEL = 70           # the time panel under the board
-CLASSIC_ENTRY = (90, 57)  # the middle of the main menu's classic entry, in the play area
-
 
 def utf16(text):
     data = text.encode("utf-16-be")
@@ -61,10 +53,20 @@ HOSTILE = {
 }
 
 
+# Game levels far too large to shuffle six turns for each: the largest that does not overflow when
+# multiplied by six, one whose product wraps to a huge positive count, and the largest int.
+HUGE_LEVELS = [357913941, 1073741823, 2147483647]
+
+
 def damage(kind, name, path):
     """Puts the damaged form of the file at path."""
     rng = random.Random(f"{kind}/{name}")
     valid = VALID[name]
+    if kind.startswith("level "):
+        lines = valid.split(b"\n")
+        lines[1] = kind.split()[1].encode()
+        valid = b"\n".join(lines)
+        kind = "unchanged"
     if kind == "folder":
         os.remove(path)
         os.mkdir(path)
@@ -78,6 +80,7 @@ def damage(kind, name, path):
         "random": bytes(rng.getrandbits(8) for _ in range(2048)),
         "hostile": HOSTILE.get(name, b""),
         "unreadable": valid,
+        "unchanged": valid,
     }[kind]
     with open(path, "wb") as f:
         f.write(content)
@@ -92,99 +95,28 @@ def snapshot(path):
         return ("file", f.read())
 
 
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=30).stdout.split()
-
-
-def visible(title):
-    return xdotool("search", "--onlyvisible", "--name", f"^{title}$")
-
-
-def geometry(window):
-    values = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window))
-    return int(values["WIDTH"]), int(values["HEIGHT"])
-
-
-def click(window, x, y, button="1"):
-    xdotool("mousemove", "--window", window, str(x), str(y))
-    time.sleep(0.2)
-    xdotool("click", "--window", window, button)
-    time.sleep(0.3)
-
-
-class Failure(Exception):
-    pass
-
-
 def play(folder, unreadable):
-    command = [TORVI]
+    prefix = ()
     if unreadable and os.geteuid() == 0:
         # Root reads everything; without these two capabilities a file of mode 000 stays shut.
-        command = ["setpriv", "--bounding-set", "-dac_override,-dac_read_search", TORVI]
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="dummy")
-    game = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        prefix = ("setpriv", "--bounding-set", "-dac_override,-dac_read_search")
+    game = realgame.Game(TORVI, folder, prefix)
     try:
-        deadline = time.monotonic() + 30
-        main = None
-        while main is None:
-            if game.poll() is not None:
-                raise Failure(f"the game ended at start with code {game.returncode}:\n"
-                              + game.stderr.read().decode(errors="replace")[-4000:])
-            if time.monotonic() > deadline:
-                raise Failure("no main window within 30 s")
-            for dialog in visible("Creating new profile"):
-                xdotool("windowfocus", "--sync", dialog)
-                xdotool("type", "--delay", "20", "Tester")
-                xdotool("key", "Return")
-            windows = visible("Torvi")
-            if windows:
-                main = windows[0]
-            time.sleep(0.2)
-        time.sleep(0.5)
-        # A stored index that names no profile opens the profile window; choose with "&OK" as a player would.
-        for window in visible("Profiles"):
-            xdotool("windowfocus", "--sync", window)
-            xdotool("key", "--clearmodifiers", "alt+o")
-            time.sleep(0.5)
-        if visible("Profiles"):
-            raise Failure("the profile window did not close on OK")
-
-        # A classic game, and three quarter turns of its middle cell in one direction: a solved
-        # board (a game level of 0 shuffles nothing) never comes back to solved this way.
-        width, height = geometry(main)
-        toolbar = height - MENU_SIDE
-        click(main, CLASSIC_ENTRY[0], toolbar + 1 + CLASSIC_ENTRY[1])
-        time.sleep(0.7)
-        if geometry(main) == (width, height):
-            raise Failure("the classic game did not start (the window kept its main-menu size)")
-        width, height = geometry(main)
-        for _ in range(3):
-            click(main, width // 2, toolbar + (height - toolbar - PANEL) // 2)
-        if game.poll() is not None:
-            raise Failure(f"the game ended while playing with code {game.returncode}")
-
-        xdotool("windowfocus", "--sync", main)
-        xdotool("key", "--clearmodifiers", "ctrl+q")
-        deadline = time.monotonic() + 30
-        while game.poll() is None:
-            if time.monotonic() > deadline:
-                raise Failure("the game did not end within 30 s of Ctrl+Q")
-            time.sleep(1)
-            # A failed save shows a message box; accept it.
-            if game.poll() is None:
-                xdotool("key", "Return")
-        if game.returncode != 0:
-            raise Failure(f"exit code {game.returncode}")
+        game.main_window()
+        # A stored index that names no profile opens the profile window.
+        game.choose_in_profile_window()
+        game.play_classic()
+        game.quit()
+        # A failed save shows a message box, which is accepted.
+        game.wait_end()
+        if game.process.returncode != 0:
+            raise Failure(realgame.describe_end(game.process.returncode) + ":\n" + game.error_output())
     finally:
-        if game.poll() is None:
-            game.kill()
-        stderr = game.communicate()[1].decode(errors="replace")
-    if "Sanitizer" in stderr or "runtime error" in stderr:
-        raise Failure("sanitizer report:\n" + stderr[-4000:])
+        game.finish()
 
 
-def run_row(kind, name, scratch):
-    folder = os.path.join(scratch, f"{kind}-{name.replace('/', '-')}")
+def run_row(name, kind, scratch):
+    folder = os.path.join(scratch, "game")
     shutil.copytree(LANGUAGES, os.path.join(folder, "languages"))
     for file, content in VALID.items():
         with open(os.path.join(folder, file), "wb") as f:
@@ -194,6 +126,9 @@ def run_row(kind, name, scratch):
     before = {file: snapshot(os.path.join(folder, file)) for file in VALID if file != name}
     if kind in ("unreadable", "folder"):
         before[name] = snapshot(target) if kind == "folder" else ("file", VALID[name])
+    if kind.startswith("level "):
+        # Read, used and written back as it stands.
+        before[name] = snapshot(target)
     if name == "languages/torvi_en.qm" and kind == "folder":
         # The options dialog lists the other catalogue only, finds no entry for the language that
         # start-up could not load, and so stores an empty language name: the next start loads none.
@@ -210,21 +145,15 @@ def run_row(kind, name, scratch):
             os.chmod(target, 0o644)
 
 
-def main():
-    kinds = ["truncated", "empty", "oversized", "random", "hostile", "unreadable", "folder"]
-    failures = []
+KINDS = ["truncated", "empty", "oversized", "random", "hostile", "unreadable", "folder"]
+ROWS = {f"{name} {kind}": (name, kind) for name in VALID for kind in KINDS}
+# Each starts a classic game, whose shuffle must stay short.
+ROWS.update({f"game.dat level {level}": ("game.dat", f"level {level}") for level in HUGE_LEVELS})
+
+
+def run_case(row):
     with tempfile.TemporaryDirectory() as scratch:
-        for name in VALID:
-            for kind in kinds:
-                started = time.monotonic()
-                try:
-                    run_row(kind, name, scratch)
-                    print(f"PASS {name} {kind} ({time.monotonic() - started:.1f} s)", flush=True)
-                except Failure as failure:
-                    failures.append(f"{name} {kind}: {failure}")
-                    print(f"FAIL {name} {kind}: {failure}", flush=True)
-    print(f"{len(VALID) * len(kinds) - len(failures)} of {len(VALID) * len(kinds)} rows passed")
-    return 1 if failures else 0
+        run_row(*ROWS[row], scratch)
 
 
-sys.exit(main())
+sys.exit(realgame.run(list(ROWS), run_case))

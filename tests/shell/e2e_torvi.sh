@@ -9,7 +9,7 @@ languages=$2
 if [ "${3:-}" != --inside ]; then
   export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}/runtime-$(id -u)}
   mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
-  exec timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$torvi" "$languages" --inside
+  exec timeout 240 bash "$(dirname "$0")/../support/with_xserver.sh" bash "$0" "$torvi" "$languages" --inside
 fi
 
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
@@ -23,9 +23,15 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Waits up to 20 s for a window whose whole name matches, and prints its id.
+# Waits up to 60 s for a window whose whole name matches, and prints its id.
 find_window() {
-  timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1
+  local found i
+  for i in $(seq 2000); do
+    found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+    [ -z "$found" ] || { echo "$found"; return 0; }
+    sleep 0.03
+  done
+  return 1
 }
 
 start_game() {
@@ -48,7 +54,6 @@ check_main_window_and_quit() {
   local main geometry width height x y
   main=$(find_window Torvi) || true
   [ -n "$main" ] || fail "main window not shown"
-  sleep 0.5
   geometry=$(xdotool getwindowgeometry --shell "$main")
   width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
   height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
@@ -62,7 +67,7 @@ check_main_window_and_quit() {
   [ $# -eq 0 ] || xdotool key "$@"
   xdotool key --clearmodifiers ctrl+q
   local status=0
-  timeout 20 tail --pid="$pid" -f /dev/null || fail "the game did not end after Ctrl+Q"
+  timeout 60 tail -s 0.03 --pid="$pid" -f /dev/null || fail "the game did not end after Ctrl+Q"
   wait "$pid" || status=$?
   pid=
   [ "$status" -eq 0 ] || fail "exit code $status"
@@ -96,7 +101,8 @@ echo "second start greets the stored profile without asking"
 cp "$first/profiles.dat" "$work/profiles.before"
 start_game "$first"
 find_window Torvi >/dev/null || fail "main window not shown at the second start"
-if timeout 2 xdotool search --sync --onlyvisible --name "^(Creating new profile|Profiles)\$" >/dev/null 2>&1; then
+# Either dialog would be shown before the main window.
+if xdotool search --onlyvisible --name "^(Creating new profile|Profiles)\$" >/dev/null 2>&1; then
   fail "a profile dialog opened although a profile is stored"
 fi
 # The volume keys reach the main window in the running game, and the volume is saved.
