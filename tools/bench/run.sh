@@ -8,6 +8,11 @@ src=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath -m "${1:-$src/build}")
 rounds=${TORVI_BENCH_ROUNDS:-5}
 
+# The start-up and idle figures need an X server of their own: the whole run goes under a private one.
+if [ "${TORVI_BENCH_XSERVER:-}" != 1 ]; then
+  TORVI_BENCH_XSERVER=1 exec bash "$src/tests/support/with_xserver.sh" bash "$0" "$@"
+fi
+
 cmake -S "$src" -B "$build" -DTORVI_WERROR="${TORVI_WERROR:-OFF}" > /dev/null
 cmake --build "$build" -j "$(nproc)" --target torvi torvi_translations torvi_translations_lrelease torvi_run_data \
   torvi_bench_board torvi_floor_draw torvi_floor_startup torvi_bench_folder torvi_map_clock > /dev/null
@@ -15,12 +20,7 @@ bench=$build/tools/bench
 run=$build/run
 
 work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 log=$work/programs.log
 results=$work/results
 mkdir -p "$results" "$build/bench"
@@ -42,12 +42,7 @@ for r in $(seq "$rounds"); do
     2>> "$log" | grep '^"' > "$results/board-$r.csv"
 done
 
-# Start-up, memory and idle cost under an X server of our own.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2>> "$log" &
-xvfb_pid=$!
-read -r display < "$work/display"
-export DISPLAY=:$display
+# Start-up, memory and idle cost under the private X server.
 unset QT_QPA_PLATFORM
 
 # A working folder with settings (music off, grid on), one current profile and the default tables: no dialog.
