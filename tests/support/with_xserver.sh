@@ -23,8 +23,10 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 mkfifo "$dir/display"
-# The parent-death signal stops the server even when this script is killed outright.
-setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$dir/display" 2> "$dir/log" &
+# The parent-death signal stops the server even when this script is killed outright. Without -noreset the
+# server resets whenever its last client leaves, and a client that is connecting just then is dropped.
+setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$dir/display" \
+  2> "$dir/log" &
 server=$!
 display=
 read -r -t 60 display < "$dir/display"
