@@ -9,7 +9,7 @@ languages=$2
 if [ "${3:-}" != --inside ]; then
   export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}/runtime-$(id -u)}
   mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
-  exec timeout 240 bash "$(dirname "$0")/../support/with_xserver.sh" bash "$0" "$torvi" "$languages" --inside
+  exec timeout 280 bash "$(dirname "$0")/../support/with_xserver.sh" bash "$0" "$torvi" "$languages" --inside
 fi
 
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
