@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -127,6 +128,8 @@ void RenderArea::CreateCache(bool full, int row, int col, int ncols, int nrows)
         engine.DrawFieldFrom(painter, row, col, ncols, nrows);
         return;
     }
+    // A hairline, as in the rest of the drawing: a one-pixel pen doubles on a high-density screen.
+    painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(boardBrush);
     painter.drawRect(0, 0, width(), height() - timeScoreHeight);
     engine.DrawField(painter);
@@ -135,6 +138,7 @@ void RenderArea::CreateCache(bool full, int row, int col, int ncols, int nrows)
 void RenderArea::DrawTimeScore(QPainter& painter)
 {
     const int h = height();
+    painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(panelBrush);
     painter.drawRect(0, h - timeScoreHeight, width(), timeScoreHeight);
     painter.setRenderHint(QPainter::TextAntialiasing);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
@@ -19,8 +20,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -179,6 +184,88 @@ int whitePixels(const QImage& image, const QRect& region)
                 ++count;
     return count;
 }
+
+// What a brush paints over a whole picture of the given device size and pixel ratio, with no outline.
+QImage brushAlone(const QBrush& brush, QSize deviceSize, qreal ratio)
+{
+    QImage image(deviceSize, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(deviceSize) / ratio), brush);
+    painter.end();
+    return image;
+}
+
+// A paint device that keeps only the texts painted on it; they come back in reading order, top to bottom
+// and left to right, as the player reads them.
+class TextReader : public QPaintDevice {
+public:
+    explicit TextReader(QSize size) : size(size) {}
+
+    QPaintEngine* paintEngine() const override { return &engine; }
+
+    QStringList texts() const
+    {
+        QList<std::pair<QPointF, QString>> sorted = engine.seen;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+            return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+        });
+        QStringList result;
+        for (const auto& item : sorted)
+            result << item.second;
+        return result;
+    }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return size.width();
+        case PdmHeight:
+            return size.height();
+        case PdmWidthMM:
+            return size.width() * 254 / 960;
+        case PdmHeightMM:
+            return size.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF& origin, const QTextItem& item) override
+        {
+            seen << std::pair(state->transform().map(origin), item.text());
+        }
+        Type type() const override { return User; }
+
+        QList<std::pair<QPointF, QString>> seen;
+    };
+
+    QSize size;
+    mutable Engine engine;
+};
 
 }  // namespace
 
@@ -475,6 +562,56 @@ private slots:
             QCOMPARE(boardWhenReported, a.engine.levelMap);  // already shuffled
         else
             QVERIFY(solvedWhenReported);  // not shuffled yet
+    }
+
+    void startedGamesAreShuffled_data()
+    {
+        QTest::addColumn<int>("stage");  // 0: the classic game
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("nextLevel");  // the level started after solving this one
+        QTest::addColumn<unsigned>("seed");
+
+        QTest::newRow("classic") << 0 << 0 << QStringList() << false << 1u;
+        QTest::newRow("classic, other draws") << 0 << 0 << QStringList() << false << 77u;
+        QTest::newRow("puzzle 1-1") << 1 << 1 << QStringList() << false << 1u;
+        QTest::newRow("puzzle continued at 3-12") << 3 << 12 << QStringList{"Continue saved game"} << false << 5u;
+        QTest::newRow("puzzle level after a solved one") << 2 << 7 << QStringList{"Continue saved game"} << true << 9u;
+    }
+
+    // The classic game shuffles with six turns per game level, a puzzle level with one turn; the draws
+    // are fixed so a set of turns that happens to undo itself cannot make the result vary.
+    void startedGamesAreShuffled()
+    {
+        QFETCH(int, stage);
+        QFETCH(int, level);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, nextLevel);
+        QFETCH(unsigned, seed);
+        RenderArea& a = newArea();
+        a.SetPlayerData(QStringLiteral("Ann"), stage, level);
+        std::srand(seed);
+        if (stage == 0)
+            startClassic(a);
+        else
+            choosePuzzle(a, answers);
+        QVERIFY(a.engine.gameRunning);
+        if (nextLevel) {
+            solveBoard(a);
+            BoxAnswerer answerer({""}, &log);
+            std::srand(seed);
+            sendPress(a, QPoint(5, 5));
+            QCOMPARE(answerer.seen.size(), 1);
+            QVERIFY(a.engine.gameRunning);
+            QCOMPARE(a.level, level + 1);
+        }
+
+        QVERIFY2(!a.engine.CheckWin(), "a started level must not be solved already");
+        // The player sees the shuffled board, not the solved one (the picture's panel strip is never painted).
+        const QRect boardArea(0, 0, a.width(), a.height() - a.timeScoreHeight);
+        const QImage shown = a.cache.toImage().copy(boardArea);
+        a.CreateCache(true, 0, 0, 0, 0);
+        QCOMPARE(shown, a.cache.toImage().copy(boardArea));
     }
 
     void puzzleEntry_data()
@@ -774,6 +911,61 @@ private slots:
         QVERIFY(whitePixels(shot, QRect(10, shot.height() - 40, 200, 40)) > 0);
     }
 
+    void playerReadsTheTexts_data()
+    {
+        QTest::addColumn<int>("stage");  // -1: the main menu; 0: the classic game
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("translated");  // every text of the play screen in brackets
+        QTest::addColumn<QStringList>("texts");  // %1: the whole seconds of the game clock
+
+        QTest::newRow("greeting") << -1 << 1 << "Ann" << false
+                                  << QStringList{"Hello Ann", "if this is not you click"};
+        QTest::newRow("greeting without a name") << -1 << 1 << "" << false
+                                                 << QStringList{"Hello ", "if this is not you click"};
+        QTest::newRow("greeting, translated") << -1 << 1 << "Ann" << true
+                                              << QStringList{"[Hello] Ann", "[if this is not you click]"};
+        QTest::newRow("classic panel") << 0 << 0 << "Ann" << false << QStringList{"Time: %1 "};
+        // Stage and level differ, so a swap shows.
+        QTest::newRow("puzzle panel") << 3 << 12 << "Ann" << false << QStringList{"Time: %1 ", "Level: 3-12"};
+        QTest::newRow("puzzle panel, translated")
+            << 2 << 41 << "Ann" << true << QStringList{"[Time:] %1 ", "[Level:] 2-41"};
+    }
+
+    // Reads the texts off the painted play area, in the order the player reads them.
+    void playerReadsTheTexts()
+    {
+        QFETCH(int, stage);
+        QFETCH(int, level);
+        QFETCH(QString, name);
+        QFETCH(bool, translated);
+        QFETCH(QStringList, texts);
+        std::optional<PlayScreenTranslation> translation;
+        if (translated)
+            translation.emplace([](const QString& text) { return u'[' + text + u']'; });
+
+        RenderArea& a = newArea();
+        a.SetPlayerData(name, stage, level);
+        if (stage == 0)
+            startClassic(a);
+        else if (stage > 0)
+            choosePuzzle(a, {translated ? "[Continue saved game]" : "Continue saved game"});
+        QCOMPARE(a.engine.gameRunning, stage >= 0);
+
+        const int secondsBefore = a.ElapsedSeconds();
+        TextReader reader(a.size());
+        a.render(&reader);
+        const int secondsAfter = a.ElapsedSeconds();
+        const auto atSeconds = [&](int seconds) {
+            QStringList expected;
+            for (const QString& text : texts)
+                expected << (text.contains(QLatin1String("%1")) ? text.arg(seconds) : text);
+            return expected;
+        };
+        if (reader.texts() != atSeconds(secondsBefore))
+            QCOMPARE(reader.texts(), atSeconds(secondsAfter));
+    }
+
     void texturesRunThroughEightTiles()
     {
         RenderArea& a = newArea();
@@ -788,6 +980,55 @@ private slots:
             QCOMPARE(a.engine.gameType, 0);
             QVERIFY(!a.repaintTimer->isActive());
         }
+    }
+
+    // The board area's and the panel's outlines are hairlines like the rest of the drawing, so they stay one
+    // device pixel wide on a screen of any pixel ratio; the suite runs this once more on a screen of ratio 2,
+    // where a one-pixel pen would draw them two device pixels thick.
+    void outlinesAreHairlines()
+    {
+        RenderArea& a = newArea();
+        startClassic(a);
+        const qreal ratio = a.devicePixelRatioF();
+        const QByteArray expectedRatio = qgetenv("TORVI_SCREEN_RATIO");
+        if (!expectedRatio.isEmpty())
+            QCOMPARE(ratio, expectedRatio.toDouble());
+        const QImage shot = asArgb(a.grab().toImage());
+        QCOMPARE(shot.size(), a.size() * ratio);
+        const int right = shot.width() - 1;
+        const int bottom = shot.height() - 1;
+        const int boardBottom = qRound((a.height() - a.timeScoreHeight) * ratio) - 1;
+        const QImage board = brushAlone(a.boardBrush, shot.size(), ratio);
+        const QImage panel = brushAlone(a.panelBrush, shot.size(), ratio);
+
+        // The board area's outline lies on its edge: it darkens only half of the outermost device pixels
+        // (the other half is outside), and one device pixel further in the texture is untouched.
+        QStringList wrong;
+        const auto checkBoardEdge = [&](QPoint edge, QPoint inside) {
+            const int gray = qGray(shot.pixel(edge));
+            if (gray == 0 || gray >= qGray(board.pixel(edge)))
+                wrong << QStringLiteral("board edge (%1,%2)").arg(edge.x()).arg(edge.y());
+            if (shot.pixel(inside) != board.pixel(inside))
+                wrong << QStringLiteral("inside the board edge (%1,%2)").arg(inside.x()).arg(inside.y());
+        };
+        for (int x = 1; x < right; ++x) {
+            checkBoardEdge({x, 0}, {x, 1});
+            checkBoardEdge({x, boardBottom}, {x, boardBottom - 1});
+        }
+        for (int y = 1; y < boardBottom; ++y) {
+            checkBoardEdge({0, y}, {1, y});
+            checkBoardEdge({right, y}, {right - 1, y});
+        }
+        // The panel's right and bottom outline lie just outside the widget: its texture reaches the last
+        // device column and row.
+        for (int x = 0; x <= right; ++x)
+            if (shot.pixel(x, bottom) != panel.pixel(x, bottom))
+                wrong << QStringLiteral("panel bottom (%1,%2)").arg(x).arg(bottom);
+        for (int y = boardBottom + 2; y <= bottom; ++y)
+            if (shot.pixel(right, y) != panel.pixel(right, y))
+                wrong << QStringLiteral("panel right (%1,%2)").arg(right).arg(y);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 device pixels wrong, first %2")
+                                                 .arg(wrong.size()).arg(wrong.mid(0, 4).join(QStringLiteral(", ")))));
     }
 
     void optimizeSize_data()
@@ -929,6 +1170,66 @@ private slots:
         closeAudio();
         QVERIFY(a.engine.levelMap != before);  // turned either way
         QCOMPARE(peakOf(output) > 0, sound != 0);
+    }
+
+    void levelCompleteSoundFollowsTheSetting_data()
+    {
+        QTest::addColumn<int>("stage");  // 0: the classic game
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("sound");
+        QTest::newRow("classic, sound on") << 0 << 0 << 1;
+        QTest::newRow("classic, sound off") << 0 << 0 << 0;
+        QTest::newRow("puzzle, sound on") << 1 << 1 << 1;
+        QTest::newRow("puzzle, sound off") << 1 << 1 << 0;
+        QTest::newRow("end of a stage, sound on") << 1 << 74 << 1;
+    }
+
+    void levelCompleteSoundFollowsTheSetting()
+    {
+        QFETCH(int, stage);
+        QFETCH(int, level);
+        QFETCH(int, sound);
+        // Both effects are present, each with a peak of its own, so the output tells which one was heard.
+        const int rotatePeak = 3000;
+        const int levelCompletePeak = 12000;
+        QTemporaryDir runDir;
+        QVERIFY(QDir(runDir.path()).mkpath(QStringLiteral("data/sound")));
+        QVERIFY(writeSquareWave(runDir.filePath(QStringLiteral("data/sound/rotate.wav")), rotatePeak, 60));
+        QVERIFY(writeSquareWave(runDir.filePath(QStringLiteral("data/sound/level_complete.wav")),
+                                levelCompletePeak, 60));
+        const QString output = runDir.filePath(QStringLiteral("out.raw"));
+        QVERIFY(startAudioOn("disk", output));
+
+        QVERIFY(QDir::setCurrent(runDir.path()));
+        RenderArea& a = newArea();
+        QVERIFY(QDir::setCurrent(workDir.path()));
+        QVERIFY(a.rotateSample != nullptr);
+        QVERIFY(a.levelCompleteSample != nullptr);
+        a.SetPlayerData(QStringLiteral("Ann"), stage, level);
+        if (stage == 0)
+            startClassic(a);
+        else
+            choosePuzzle(a, level == 1 ? QStringList() : QStringList{"Continue saved game"});
+        QVERIFY(a.engine.gameRunning);
+        solveBoard(a);
+
+        settings_file::sound = sound;
+        int peakWhileOpen = -1;
+        // The box stays open a while: the effect is heard as the level is solved, not after the message.
+        BoxAnswerer answerer(QStringList(level == 74 ? 2 : 1, QString()), &log, 600);
+        answerer.whileOpen = [&] {
+            if (peakWhileOpen < 0)
+                peakWhileOpen = peakOf(output);
+        };
+        // Pressed beside the board: nothing turns, so the turn effect stays silent.
+        sendPress(a, QPoint(5, 5));
+        QTest::qWait(200);
+        settings_file::sound = 1;
+        closeAudio();
+        QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
+        QCOMPARE(answerer.seen.size(), level == 74 ? 2 : 1);
+        QCOMPARE(peakWhileOpen, sound ? levelCompletePeak : 0);
+        QCOMPARE(peakOf(output), sound ? levelCompletePeak : 0);
     }
 
     void textsAreTranslatedPieceByPiece_data()

@@ -1,4 +1,4 @@
-// Test helpers for the sound library on SDL's disk audio driver: start it, shut it down, measure the output.
+// Test helpers on SDL's disk audio driver: start and stop the sound library, write a sample of known peak, read the peak heard.
 #include "tests/support/disk_audio.h"
 
 #include "sound/sound.h"
@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <QDataStream>
 #include <QFile>
 #include <algorithm>
 #include <cstdlib>
@@ -26,6 +27,28 @@ void closeAudio()
     while (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0)
         Mix_CloseAudio();
     SDL_Quit();
+}
+
+bool writeSquareWave(const QString& wavFile, int peak, int milliseconds)
+{
+    const quint32 rate = 44100;
+    const quint32 frames = rate * quint32(milliseconds) / 1000;
+    const quint32 dataBytes = frames * 2;
+    QFile file(wavFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << dataBytes;
+    // A period of 100 frames: about 441 Hz.
+    for (quint32 i = 0; i < frames; ++i)
+        out << qint16(i % 100 < 50 ? peak : -peak);
+    return out.status() == QDataStream::Ok && file.flush();
 }
 
 int peakOf(const QString& rawFile)
