@@ -203,6 +203,7 @@ private slots:
     void firstStart_asksForName();
     void mainMenuSize();
     void toolbarActions();
+    void secondaryWindows_openWhereLeft();
     void storedIndex_data();
     void storedIndex();
     void levelSizeAndPreview();
@@ -293,6 +294,12 @@ void TestWindow::mainMenuSize()
     w->move(5, 7);
     w->mainMenu();
     QCOMPARE(w->pos(), centred(w->size()));
+    // The play screen's return to the main menu sizes and centres the window the same way.
+    w->setWinSize(261, 263);
+    w->move(5, 7);
+    emit w->renderArea->MainMenuWin();
+    QCOMPARE(w->size(), QSize(402, 402 + w->toolbar->height()));
+    QCOMPARE(w->pos(), centred(w->size()));
     QCoreApplication::processEvents();
     QCOMPARE(w->centralWidget()->size(), QSize(402, 402));
 
@@ -348,6 +355,32 @@ void TestWindow::toolbarActions()
     actions[6]->trigger();
     QVERIFY(!w->isVisible());
     QVERIFY(!w->preview->isVisible());
+}
+
+void TestWindow::secondaryWindows_openWhereLeft()
+{
+    Game game;
+    Window* w = game.startWith();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QList<QPair<std::function<void()>, QWidget*>> opens{
+        {[&] { w->SelectProfile(); }, w->selProfile},
+        {[&] { w->ShowTop10(); }, w->top10},
+        {[&] { w->ShowAbout(); }, w->about}};
+    for (const auto& [open, window] : opens) {
+        // Centred once, when built; opened again where the player left it.
+        open();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->pos(), centred(window->size()));
+        window->move(window->pos() + QPoint(23, 11));
+        const QPoint left = window->pos();
+        window->close();
+        QVERIFY(!window->isVisible());
+        open();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->pos(), left);
+        window->hide();
+    }
 }
 
 void TestWindow::storedIndex_data()
