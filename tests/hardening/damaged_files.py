@@ -9,30 +9,19 @@ could read, or could not read at all, is as it was. The rows run on a few privat
 import os
 import random
 import shutil
-import struct
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import realgame  # noqa: E402
-from realgame import Failure  # noqa: E402
+from realgame import TABLES, Failure, int32, utf16  # noqa: E402
 
 TORVI, LANGUAGES = sys.argv[1], sys.argv[2]
-
-def utf16(text):
-    data = text.encode("utf-16-be")
-    return struct.pack(">I", len(data)) + data
-
-
-def int32(*values):
-    return b"".join(struct.pack(">i", v) for v in values)
-
 
 VALID = {
     "game.dat": b"0\n2\n0\n0\n77\ntorvi_en.qm\n",
     "profiles.dat": int32(1, 0) + utf16("Keeper") + int32(2, 3, 0),
-    "data.dat": b"".join(utf16(f"best{p}") + int32(300 * p) for p in range(1, 11))
-    + b"".join(utf16(f"score{p}") + int32(100 - p) for p in range(1, 11)),
+    "data.dat": TABLES,
 }
 with open(os.path.join(LANGUAGES, "torvi_en.qm"), "rb") as f:
     VALID["languages/torvi_en.qm"] = f.read()
@@ -62,26 +51,26 @@ def damage(kind, name, path):
     """Puts the damaged form of the file at path."""
     rng = random.Random(f"{kind}/{name}")
     valid = VALID[name]
-    if kind.startswith("level "):
-        lines = valid.split(b"\n")
-        lines[1] = kind.split()[1].encode()
-        valid = b"\n".join(lines)
-        kind = "unchanged"
     if kind == "folder":
         os.remove(path)
         os.mkdir(path)
         with open(os.path.join(path, "inside"), "wb") as f:
             f.write(valid)
         return
-    content = {
-        "truncated": valid[: len(valid) // 2],
-        "empty": b"",
-        "oversized": valid + bytes(rng.getrandbits(8) for _ in range(1 << 16)) * 64,
-        "random": bytes(rng.getrandbits(8) for _ in range(2048)),
-        "hostile": HOSTILE.get(name, b""),
-        "unreadable": valid,
-        "unchanged": valid,
-    }[kind]
+    if kind.startswith("level "):
+        # Valid settings but for the game level.
+        lines = valid.split(b"\n")
+        lines[1] = kind.split()[1].encode()
+        content = b"\n".join(lines)
+    else:
+        content = {
+            "truncated": valid[: len(valid) // 2],
+            "empty": b"",
+            "oversized": valid + bytes(rng.getrandbits(8) for _ in range(1 << 16)) * 64,
+            "random": bytes(rng.getrandbits(8) for _ in range(2048)),
+            "hostile": HOSTILE.get(name, b""),
+            "unreadable": valid,
+        }[kind]
     with open(path, "wb") as f:
         f.write(content)
     if kind == "unreadable":

@@ -15,19 +15,10 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import realgame  # noqa: E402
-from realgame import Failure  # noqa: E402
+from realgame import TABLES, Failure, int32, utf16  # noqa: E402
 
 TORVI = sys.argv[1]
 FILES = ("game.dat", "profiles.dat", "data.dat")
-
-
-def utf16(text):
-    data = text.encode("utf-16-be")
-    return struct.pack(">I", len(data)) + data
-
-
-def int32(*values):
-    return b"".join(struct.pack(">i", v) for v in values)
 
 
 def settings(volume, language="torvi_en.qm"):
@@ -36,10 +27,6 @@ def settings(volume, language="torvi_en.qm"):
 
 def profiles(index, names):
     return int32(len(names), index) + b"".join(utf16(name) + int32(1, 1, 0) for name in names)
-
-
-TABLES = b"".join(utf16(f"best{p}") + int32(300 * p) for p in range(1, 11)) \
-    + b"".join(utf16(f"score{p}") + int32(100 - p) for p in range(1, 11))
 
 
 def write_files(folder, contents):
@@ -83,11 +70,16 @@ LIMIT_ROWS = {
 }
 
 
+def volume_up(data):
+    """The settings file after one press of the volume key (a step of 15); other files stay as they are."""
+    return data.replace(b"\n99\n", b"\n114\n").replace(b"\n77\n", b"\n92\n")
+
+
 def run_limit_row(row, folder):
     limit, old, saved = row["limit"], row["old"], row["saved"]
+    new = {name: volume_up(data) for name, data in old.items()}
     for name, fits in saved.items():
-        grown = old[name].replace(b"\n99\n", b"\n114\n").replace(b"\n77\n", b"\n92\n")
-        assert (len(grown) <= limit) == fits, f"the row's {name} does not fit its limit as meant"
+        assert (len(new[name]) <= limit) == fits, f"the row's {name} does not fit its limit as meant"
     write_files(folder, old)
     game = realgame.Game(TORVI, folder,
                          preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit)))
@@ -105,13 +97,12 @@ def run_limit_row(row, folder):
     expected_boxes = 0 if saved["game.dat"] else 1
     if boxes != expected_boxes:
         raise Failure(f"{boxes} message boxes at close, not {expected_boxes}")
-    new = {name: data.replace(b"\n99\n", b"\n114\n").replace(b"\n77\n", b"\n92\n") for name, data in old.items()}
     states = check_whole(folder, old, new)
     for name, fits in saved.items():
-        if fits and old[name] != new[name] and states[name] != "new":
-            raise Failure(f"{name} was not saved although it fits the limit")
-        if not fits and states[name] != "old" and old[name] != new[name]:
-            raise Failure(f"{name} is not the old file although its save passes the limit")
+        wanted = "new" if fits else "old"
+        if states[name] != wanted and old[name] != new[name]:
+            raise Failure(f"{name} is the {states[name]} file, not the {wanted} one, although its save "
+                          + ("fits" if fits else "passes") + " the limit")
 
 
 class FolderWatch:
@@ -146,7 +137,7 @@ class FolderWatch:
 # names make the profiles file large, so its save takes a while and a kill can land inside it.
 NAMES = [f"{p:03}" + "n" * 997 for p in range(1000)]
 KILL_OLD = {"game.dat": settings(99), "profiles.dat": profiles(-1, NAMES), "data.dat": TABLES + b"\x7f" * 4096}
-KILL_NEW = {"game.dat": settings(114), "profiles.dat": profiles(0, NAMES), "data.dat": TABLES}
+KILL_NEW = {"game.dat": volume_up(settings(99)), "profiles.dat": profiles(0, NAMES), "data.dat": TABLES}
 KILL_ROUNDS = 4
 KILLS_PER_ROUND = 6
 

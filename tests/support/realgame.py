@@ -1,6 +1,7 @@
 """Drives the real game through xdotool, and runs a script's cases side by side, each worker under its own X server."""
 import os
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -17,6 +18,21 @@ POLL = 0.03          # seconds between two looks at the windows while waiting fo
 
 class Failure(Exception):
     pass
+
+
+# The data files' encoding: Qt's data stream of version 7, big-endian.
+def utf16(text):
+    data = text.encode("utf-16-be")
+    return struct.pack(">I", len(data)) + data
+
+
+def int32(*values):
+    return b"".join(struct.pack(">i", v) for v in values)
+
+
+# Valid top-10 tables: ten classic times, then ten puzzle scores.
+TABLES = b"".join(utf16(f"best{p}") + int32(300 * p) for p in range(1, 11)) \
+    + b"".join(utf16(f"score{p}") + int32(100 - p) for p in range(1, 11))
 
 
 def xdotool(*args, timeout=30):
