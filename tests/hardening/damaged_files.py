@@ -12,6 +12,7 @@ import shutil
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import realgame  # noqa: E402
 from realgame import TABLES, Failure, int32, utf16  # noqa: E402
