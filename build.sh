@@ -8,7 +8,7 @@ mode=${1:-run}
 case "$mode" in run|test) ;; *) echo "usage: bash build.sh run|test" >&2; exit 2 ;; esac
 
 packages=(cmake make g++ python3 qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
-          libsdl2-mixer-dev xvfb xauth xdotool fonts-dejavu-core fonts-liberation)
+          libsdl2-mixer-dev xvfb xdotool fonts-dejavu-core fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
