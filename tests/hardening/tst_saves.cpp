@@ -154,12 +154,17 @@ std::optional<QByteArray> runUnprivileged(const QString& folder, const std::func
     return output;
 }
 
-// Lets the unprivileged child reach folders inside the test's temporary folder.
-bool openToOthers(const QTemporaryDir& dir)
+// Makes the folder "work" inside the test's temporary folder, which the unprivileged child can
+// reach, and enters it. Returns its path, or an empty string when any step fails.
+QString enterFolderOpenToOthers(const QTemporaryDir& dir)
 {
-    return QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ExeOwner | QFileDevice::ExeGroup |
-                                                 QFileDevice::ExeOther);
+    const QString folder = dir.filePath("work");
+    const bool entered = dir.isValid() &&
+                         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                               QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                               QFileDevice::ExeOther) &&
+                         QDir().mkpath(folder) && QDir::setCurrent(folder);
+    return entered ? folder : QString();
 }
 
 }  // namespace
@@ -441,11 +446,8 @@ private slots:
         QFETCH(QStringList, saved);
         QFETCH(QStringList, reported);
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(openToOthers(dir));
-        const QString folder = dir.filePath("work");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QDir::setCurrent(folder));
+        const QString folder = enterFolderOpenToOthers(dir);
+        QVERIFY(!folder.isEmpty());
         {
             settings_file old("game.dat");
             saves::fill(old, 0);
@@ -483,11 +485,8 @@ private slots:
     void unreadableProfilesAreNotWrittenOver()
     {
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(openToOthers(dir));
-        const QString folder = dir.filePath("work");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QDir::setCurrent(folder));
+        const QString folder = enterFolderOpenToOthers(dir);
+        QVERIFY(!folder.isEmpty());
         {
             settings_file old("game.dat");
             old.LoadProfile();

@@ -318,6 +318,16 @@ private:
         return cells.join(u',');
     }
 
+    // A fresh play screen that loads its effects from runDir's data/sound and mixes its sound into
+    // the file output instead of a sound card; null when the audio or the folders fail.
+    RenderArea* newAreaHeardInto(const QTemporaryDir& runDir, const QString& output)
+    {
+        if (!startAudioOn("disk", output) || !QDir::setCurrent(runDir.path()))
+            return nullptr;
+        RenderArea* a = &newArea();
+        return QDir::setCurrent(workDir.path()) ? a : nullptr;
+    }
+
     void startClassic(RenderArea& a)
     {
         chooseEntry(a, classicEntryPoint);
@@ -1153,11 +1163,9 @@ private slots:
         QVERIFY(QFile::copy(qEnvironmentVariable("TORVI_SOURCE_DIR") + "/data/sound/rotate.wav",
                             runDir.filePath(QStringLiteral("data/sound/rotate.wav"))));
         const QString output = runDir.filePath(QStringLiteral("out.raw"));
-        QVERIFY(startAudioOn("disk", output));
-
-        QVERIFY(QDir::setCurrent(runDir.path()));
-        RenderArea& a = newArea();
-        QVERIFY(QDir::setCurrent(workDir.path()));
+        RenderArea* heard = newAreaHeardInto(runDir, output);
+        QVERIFY(heard);
+        RenderArea& a = *heard;
         QVERIFY(a.rotateSample != nullptr);
         QVERIFY(a.levelCompleteSample == nullptr);
 
@@ -1198,11 +1206,9 @@ private slots:
         QVERIFY(writeSquareWave(runDir.filePath(QStringLiteral("data/sound/level_complete.wav")),
                                 levelCompletePeak, 60));
         const QString output = runDir.filePath(QStringLiteral("out.raw"));
-        QVERIFY(startAudioOn("disk", output));
-
-        QVERIFY(QDir::setCurrent(runDir.path()));
-        RenderArea& a = newArea();
-        QVERIFY(QDir::setCurrent(workDir.path()));
+        RenderArea* heard = newAreaHeardInto(runDir, output);
+        QVERIFY(heard);
+        RenderArea& a = *heard;
         QVERIFY(a.rotateSample != nullptr);
         QVERIFY(a.levelCompleteSample != nullptr);
         a.SetPlayerData(QStringLiteral("Ann"), stage, level);
