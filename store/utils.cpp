@@ -11,6 +11,7 @@
 #include <QStringConverter>
 #include <QTextStream>
 #include <algorithm>
+#include <optional>
 
 int settings_file::Gl = 0;
 int settings_file::drawGrid = 0;
@@ -50,20 +51,52 @@ bool openForReading(QFile& file, QIODevice::OpenMode mode = {})
     return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly | mode);
 }
 
+// The whole content of a regular file; nothing when it cannot be read.
+std::optional<QByteArray> readWhole(const QString& name)
+{
+    QFile file(name);
+    if (!openForReading(file))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// Puts the old bytes back over a file that a failed write in place left cut. They go where they
+// stood before, without truncating first, so they fit where the new bytes did not.
+void restoreInPlace(const QString& name, const QByteArray& old)
+{
+    QFile file(name);
+    if (file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) && file.write(old) == old.size())
+        file.resize(old.size());
+}
+
 // Replaces the file by the bytes, whole or not at all. A short write (a full disk, a size limit)
 // passes unnoticed through the streams and through a buffered commit, so the bytes are built
 // first and go to the file unbuffered, where their count can be checked.
+// A folder that cannot hold the temporary file still takes the save, written in place: there a
+// failed write puts the old bytes back, but a kill in the middle of it leaves the file cut.
 bool saveWhole(const QString& name, const QByteArray& bytes, QIODevice::OpenMode mode = {})
 {
-    QSaveFile file(name);
-    // A folder that cannot hold the temporary file still takes the save, written in place, as
-    // long as the file is a writable regular file; opened in place, a named pipe would block.
-    file.setDirectWriteFallback(QFileInfo(name).isFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | mode))
+    const QFileInfo target(name);
+    // A named pipe or a device, even behind a symlink, is never replaced by a regular file, nor
+    // opened, where it would block.
+    if (target.exists() && !target.isFile())
         return false;
-    if (file.write(bytes) != bytes.size())
-        return false;  // the unfinished temporary file is discarded, the old file stays
-    return file.commit();
+    const std::optional<QByteArray> old = target.isFile() ? readWhole(name) : std::nullopt;
+    {
+        QSaveFile file(name);
+        file.setDirectWriteFallback(target.isFile());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | mode))
+            return false;
+        if (file.write(bytes) == bytes.size() && file.commit())
+            return true;
+        // Through a temporary file the old file is still untouched; in place it may be cut.
+    }
+    if (old && readWhole(name) != old)
+        restoreInPlace(name, *old);
+    return false;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ afterwards whole, either its old bytes or the complete new ones.
 import ctypes
 import os
 import resource
+import shutil
 import select
 import signal
 import struct
@@ -20,6 +21,7 @@ from realgame import TABLES, Failure, int32, utf16  # noqa: E402
 
 TORVI = sys.argv[1]
 FILES = ("game.dat", "profiles.dat", "data.dat")
+NOBODY = 65534
 
 
 def settings(volume, language="torvi_en.qm"):
@@ -68,6 +70,12 @@ LIMIT_ROWS = {
         limit=300,
         old={"game.dat": settings(77), "profiles.dat": profiles(0, ["K" * 200]), "data.dat": TABLES},
         saved={"game.dat": True, "profiles.dat": False, "data.dat": False}),
+    # A folder that cannot hold a temporary file: the saves go in place, and the one cut at the limit must
+    # get its old bytes back. Run as the user nobody, whom the folder's mode binds.
+    "read-only folder, size limit passed by the grown game.dat": dict(
+        limit=len(settings(99, "x" * 2000)), read_only_folder=True,
+        old={"game.dat": settings(99, "x" * 2000), "profiles.dat": profiles(0, ["Keeper"]), "data.dat": TABLES},
+        saved={"game.dat": False, "profiles.dat": True, "data.dat": True}),
 }
 
 
@@ -76,16 +84,48 @@ def volume_up(data):
     return data.replace(b"\n99\n", b"\n114\n").replace(b"\n77\n", b"\n92\n")
 
 
-def run_limit_row(row, folder):
+def caught_and_ignored(pid, signal_number):
+    """Whether the process catches the signal, and whether it ignores it (the masks of /proc/<pid>/status)."""
+    with open(f"/proc/{pid}/status") as status:
+        masks = dict(line.split(":\t", 1) for line in status if line.startswith(("SigIgn", "SigCgt")))
+    bit = 1 << (signal_number - 1)
+    return bool(int(masks["SigCgt"], 16) & bit), bool(int(masks["SigIgn"], 16) & bit)
+
+
+def run_limit_row(row, scratch):
     limit, old, saved = row["limit"], row["old"], row["saved"]
+    read_only_folder = row.get("read_only_folder", False)
     new = {name: volume_up(data) for name, data in old.items()}
     for name, fits in saved.items():
         assert (len(new[name]) <= limit) == fits, f"the row's {name} does not fit its limit as meant"
+        # In place, the old bytes must fit where they stood to be put back.
+        assert not read_only_folder or len(old[name]) <= limit, f"the row's old {name} does not fit its limit"
+    folder, binary = scratch, TORVI
+    if read_only_folder:
+        # The game and its folder where the user nobody reaches them; root ignores the folder's mode.
+        os.chmod(scratch, 0o711)
+        binary = shutil.copy(TORVI, os.path.join(scratch, "torvi"))
+        folder = os.path.join(scratch, "work")
+        os.mkdir(folder)
     write_files(folder, old)
-    game = realgame.Game(TORVI, folder,
-                         preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit)))
+    if read_only_folder:
+        for name in FILES:
+            os.chmod(os.path.join(folder, name), 0o666)
+        os.chmod(folder, 0o555)
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        if read_only_folder and os.getuid() == 0:
+            os.setgroups([])
+            os.setgid(NOBODY)
+            os.setuid(NOBODY)
+    game = realgame.Game(binary, folder, preexec_fn=limited)
     try:
         game.main_window()
+        # The game catches the signal rather than ignore it, so the programs it starts get the default action.
+        caught, ignored = caught_and_ignored(game.process.pid, signal.SIGXFSZ)
+        if ignored or not caught:
+            raise Failure(f"the game {'ignores' if ignored else 'does not catch'} SIGXFSZ")
         game.keys("Up")
         game.quit()
         boxes = game.wait_end()

@@ -423,20 +423,27 @@ private slots:
     }
 
     // A folder that cannot hold a temporary file: a file that can be written is saved in place;
-    // one that cannot keeps its old bytes, and only the settings report it. A named pipe is never
-    // opened in place, where it would block the save until someone read it.
+    // one that cannot keeps its old bytes, and only the settings report it; one cut short in place
+    // gets its old bytes back. A named pipe is never opened in place, where it would block the save
+    // until someone read it.
     void readOnlyFolderSavesInPlace_data()
     {
         QTest::addColumn<int>("fileMode");
         QTest::addColumn<bool>("settingsPipe");
         QTest::addColumn<QStringList>("saved");  // the files expected to hold the new save
         QTest::addColumn<QStringList>("reported");
+        QTest::addColumn<qint64>("sizeLimit");  // 0 for none
 
-        QTest::newRow("writable files") << 0666 << false << dataFiles << QStringList();
+        QTest::newRow("writable files") << 0666 << false << dataFiles << QStringList() << qint64(0);
         QTest::newRow("read-only files") << 0444 << false << QStringList()
-                                         << QStringList{"Torvi|Error write settings ."};
+                                         << QStringList{"Torvi|Error write settings ."} << qint64(0);
         QTest::newRow("game.dat a named pipe") << 0666 << true << QStringList{"profiles.dat", "data.dat"}
-                                               << QStringList{"Torvi|Error write settings ."};
+                                               << QStringList{"Torvi|Error write settings ."} << qint64(0);
+        // The old files fit under the limit, the new data.dat does not: written in place, it is cut
+        // at the limit and must get its old bytes back.
+        QTest::newRow("writable files, size limit under the new data.dat")
+            << 0666 << false << QStringList{"game.dat", "profiles.dat"} << QStringList()
+            << qint64(written[0]["data.dat"].size());
     }
 
     void readOnlyFolderSavesInPlace()
@@ -445,6 +452,12 @@ private slots:
         QFETCH(bool, settingsPipe);
         QFETCH(QStringList, saved);
         QFETCH(QStringList, reported);
+        QFETCH(qint64, sizeLimit);
+        for (const QString& file : dataFiles) {
+            if (sizeLimit > 0)
+                QVERIFY2((written[1][file].size() <= sizeLimit) == saved.contains(file),
+                         qPrintable(file + " does not fit the row's size limit as meant"));
+        }
         QTemporaryDir dir;
         const QString folder = enterFolderOpenToOthers(dir);
         QVERIFY(!folder.isEmpty());
@@ -460,7 +473,10 @@ private slots:
         QVERIFY(::chmod(".", 0555) == 0);
 
         QString failure;
-        const std::optional<QByteArray> messagesShown = runUnprivileged(folder, [] {
+        const std::optional<QByteArray> messagesShown = runUnprivileged(folder, [sizeLimit] {
+            const rlimit limit{rlim_t(sizeLimit), rlim_t(sizeLimit)};
+            if (sizeLimit > 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return QByteArray("the size limit could not be set");
             settings_file store("game.dat");
             saves::fill(store, 1);
             saves::writeAll(store);

@@ -12,8 +12,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -479,50 +481,115 @@ private slots:
         QVERIFY(QFileInfo("data.dat").isDir());
     }
 
-    // A named pipe in place of a data file would block the start: it counts as a file that cannot
-    // be read, and the others are read and written as ever.
-    void namedPipesAreUnreadable_data()
+    // A named pipe or a device in place of a data file, itself or behind a symlink, would block
+    // the start: it counts as a file that cannot be read, and a save never replaces it (for the
+    // settings, a failed write). The other files are read and written as ever.
+    void filesThatAreNotRegularAreNeitherReadNorReplaced_data()
     {
-        QTest::addColumn<QString>("pipe");
-        QTest::newRow("game.dat") << QString("game.dat");
-        QTest::newRow("profiles.dat") << QString("profiles.dat");
-        QTest::newRow("data.dat") << QString("data.dat");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<bool>("device");
+        for (const char* file : {"game.dat", "profiles.dat", "data.dat"}) {
+            QTest::addRow("%s a named pipe", file) << QString(file) << false << false;
+            QTest::addRow("%s linked to a named pipe", file) << QString(file) << true << false;
+        }
+        QTest::newRow("game.dat linked to a device") << QString("game.dat") << true << true;
     }
 
-    void namedPipesAreUnreadable()
+    void filesThatAreNotRegularAreNeitherReadNorReplaced()
     {
-        QFETCH(QString, pipe);
-        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0666) == 0);
+        QFETCH(QString, file);
+        QFETCH(bool, throughLink);
+        QFETCH(bool, device);
+        const QString node = throughLink ? "nodes/" + file : file;
+        QVERIFY(QDir().mkpath("nodes"));
+        const QByteArray nodePath = QFile::encodeName(node);
+        if (device) {
+            // The null device's numbers: reads end at once, and a save that replaced it would show.
+            if (::mknod(nodePath.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("a device node cannot be made here (needs CAP_MKNOD)");
+        } else {
+            QVERIFY(::mkfifo(nodePath.constData(), 0666) == 0);
+        }
+        if (throughLink)
+            QVERIFY(QFile::link(node, file));
+        struct stat before {};
+        QVERIFY(::stat(nodePath.constData(), &before) == 0);
         settings_file::LangFile = "before.qm";
-        PipeWatchdog watchdog(pipe);
+        std::optional<PipeWatchdog> watchdog;
+        if (!device)
+            watchdog.emplace(file);
 
         const QString lang = settings_file::getLangFile();
         settings_file store("game.dat");
         store.LoadSettings();
         store.LoadProfile();
         store.ReadTop10();
+        store.WriteSettings();
         store.WriteProfile();
         store.WriteTop10();
-        QVERIFY2(!watchdog.stop(), "a read blocked on the named pipe");
+        QVERIFY2(!watchdog || !watchdog->stop(), "a read or a write blocked on the named pipe");
 
-        const bool settingsRead = pipe != "game.dat";
+        const bool settingsRead = file != "game.dat";
         QCOMPARE(lang, QString("before.qm"));
         QCOMPARE(settings_file::LangFile, QString(settingsRead ? "torvi_en.qm" : "before.qm"));
         QCOMPARE(settings_file::drawGrid, settingsRead ? 1 : 0);
         QCOMPARE(store.gameLevel, 1);
         QCOMPARE(settings_file::Gl, 1);
         QCOMPARE(store.playersCount, 0);
-        QCOMPARE(store.classicTop.size(), pipe == "data.dat" ? 0 : 10);
+        QCOMPARE(store.classicTop.size(), file == "data.dat" ? 0 : 10);
+        QCOMPARE(messages, settingsRead ? QStringList() : QStringList{"Torvi|Error write settings ."});
 
         const QHash<QString, QByteArray> defaults{{"game.dat", "1\n1\n1\n1\n128\ntorvi_en.qm\n"},
                                                   {"profiles.dat", QByteArray::fromHex("00000000FFFFFFFF")},
                                                   {"data.dat", defaultTop10File()}};
-        for (auto file = defaults.cbegin(); file != defaults.cend(); ++file) {
-            if (file.key() == pipe)
-                QVERIFY2(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile(), "the pipe was written over");
-            else
-                QCOMPARE(readAll(file.key()), file.value());
+        for (auto each = defaults.cbegin(); each != defaults.cend(); ++each) {
+            if (each.key() != file)
+                QCOMPARE(readAll(each.key()), each.value());
         }
+        struct stat after {};
+        QVERIFY2(::stat(nodePath.constData(), &after) == 0 && after.st_ino == before.st_ino &&
+                     (after.st_mode & S_IFMT) == (before.st_mode & S_IFMT) && after.st_rdev == before.st_rdev,
+                 "the node was replaced");
+        QCOMPARE(QFileInfo(file).isSymLink(), throughLink);
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"data.dat", "game.dat", "nodes", "profiles.dat"}));
+    }
+
+    // A symlink to a regular file is read and written through, and stays a link.
+    void symlinksToFilesAreReadAndWrittenThrough()
+    {
+        QVERIFY(QDir().mkpath("kept"));
+        writeAll("kept/game.dat", "0\n3\n1\n1\n128\ntorvi_en.qm\n");
+        writeAll("kept/profiles.dat", userProfileFile);
+        writeAll("kept/data.dat", defaultTop10File());
+        for (const QString file : {"game.dat", "profiles.dat", "data.dat"})
+            QVERIFY(QFile::link("kept/" + file, file));
+
+        settings_file store("game.dat");
+        store.LoadSettings();
+        store.LoadProfile();
+        store.ReadTop10();
+        QCOMPARE(store.gameLevel, 3);
+        QCOMPARE(store.playersCount, 1);
+        QCOMPARE(store.classicTop.size(), 10);
+        store.gameLevel = 4;
+        store.AddToProfile("Second");
+        store.CheckTop10(1);
+        store.WriteSettings();
+        store.WriteProfile();
+        store.WriteTop10();
+
+        QVERIFY(messages.isEmpty());
+        for (const QString file : {"game.dat", "profiles.dat", "data.dat"})
+            QVERIFY2(QFileInfo(file).isSymLink(), qPrintable(file + " is no longer a link"));
+        QCOMPARE(readAll("kept/game.dat"), QByteArray("0\n4\n1\n1\n128\ntorvi_en.qm\n"));
+        settings_file reread("game.dat");
+        reread.LoadProfile();
+        reread.ReadTop10();
+        QCOMPARE(reread.playersCount, 2);
+        QCOMPARE(reread.players[1].name, QString("Second"));
+        QCOMPARE(reread.classicTop[0].time, 1);
     }
 
     void settingsThatCannotBeOpenedAreReportedOnce()
