@@ -1,25 +1,22 @@
 #!/usr/bin/env python3
 """The real game's saves under a file-size limit and when it is killed during its close: every data file is
 afterwards whole, either its old bytes or the complete new ones.
-    real_saves.py <torvi binary>
+    real_saves.py <torvi binary> <kill_at_call library>
 """
-import ctypes
 import os
+import re
 import resource
 import shutil
-import select
 import signal
-import struct
 import sys
 import tempfile
-import time
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import realgame  # noqa: E402
 from realgame import TABLES, Failure, int32, utf16  # noqa: E402
 
-TORVI = sys.argv[1]
+TORVI, KILL_AT_CALL = sys.argv[1], sys.argv[2]
 FILES = ("game.dat", "profiles.dat", "data.dat")
 NOBODY = 65534
 
@@ -92,6 +89,17 @@ def caught_and_ignored(pid, signal_number):
     return bool(int(masks["SigCgt"], 16) & bit), bool(int(masks["SigIgn"], 16) & bit)
 
 
+def sanitizer_options_for_anyone(scratch):
+    """A command prefix that points a sanitizer build at a copy of its suppressions file in the scratch folder,
+    which any user can read: a file it cannot read stops the game at start."""
+    options = os.environ.get("LSAN_OPTIONS", "")
+    match = re.search(r"suppressions=([^:]+)", options)
+    if not match:
+        return ()
+    copy = shutil.copy(match.group(1), os.path.join(scratch, "lsan.supp"))
+    return ("env", "LSAN_OPTIONS=" + options.replace(match.group(0), "suppressions=" + copy))
+
+
 def run_limit_row(row, scratch):
     limit, old, saved = row["limit"], row["old"], row["saved"]
     read_only_folder = row.get("read_only_folder", False)
@@ -100,11 +108,12 @@ def run_limit_row(row, scratch):
         assert (len(new[name]) <= limit) == fits, f"the row's {name} does not fit its limit as meant"
         # In place, the old bytes must fit where they stood to be put back.
         assert not read_only_folder or len(old[name]) <= limit, f"the row's old {name} does not fit its limit"
-    folder, binary = scratch, TORVI
+    folder, binary, prefix = scratch, TORVI, ()
     if read_only_folder:
         # The game and its folder where the user nobody reaches them; root ignores the folder's mode.
         os.chmod(scratch, 0o711)
         binary = shutil.copy(TORVI, os.path.join(scratch, "torvi"))
+        prefix = sanitizer_options_for_anyone(scratch)
         folder = os.path.join(scratch, "work")
         os.mkdir(folder)
     write_files(folder, old)
@@ -119,7 +128,7 @@ def run_limit_row(row, scratch):
             os.setgroups([])
             os.setgid(NOBODY)
             os.setuid(NOBODY)
-    game = realgame.Game(binary, folder, preexec_fn=limited)
+    game = realgame.Game(binary, folder, prefix=prefix, preexec_fn=limited)
     try:
         game.main_window()
         # The game catches the signal rather than ignore it, so the programs it starts get the default action.
@@ -146,116 +155,101 @@ def run_limit_row(row, scratch):
                           + ("fits" if fits else "passes") + " the limit")
 
 
-class FolderWatch:
-    """Changes to the files of one folder, as they happen (inotify)."""
-    IN_MODIFY, IN_CLOSE_WRITE, IN_MOVED_TO, IN_CREATE, IN_DELETE = 0x2, 0x8, 0x80, 0x100, 0x200
-
-    def __init__(self, folder):
-        libc = ctypes.CDLL(None, use_errno=True)
-        self.fd = libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
-        mask = self.IN_MODIFY | self.IN_CLOSE_WRITE | self.IN_MOVED_TO | self.IN_CREATE | self.IN_DELETE
-        if self.fd < 0 or libc.inotify_add_watch(self.fd, os.fsencode(folder), mask) < 0:
-            raise OSError(ctypes.get_errno(), "inotify")
-
-    def events(self, timeout):
-        """Waits up to timeout seconds; returns the (mask, file name) of the changes that came, maybe none."""
-        if not select.select([self.fd], [], [], timeout)[0]:
-            return []
-        data = os.read(self.fd, 1 << 16)
-        events = []
-        while data:
-            _, mask, _, length = struct.unpack_from("iIII", data)
-            events.append((mask, data[16:16 + length].rstrip(b"\0").decode()))
-            data = data[16 + length:]
-        return events
-
-    def close(self):
-        os.close(self.fd)
-
-
 # The close changes all three files: the volume key (game.dat), the profile chosen in the profile window that
-# an unset index opens (profiles.dat), and the tables' stray tail that no save keeps (data.dat). Many long
-# names make the profiles file large, so its save takes a while and a kill can land inside it.
-NAMES = [f"{p:03}" + "n" * 997 for p in range(1000)]
+# an unset index opens (profiles.dat), and the tables' stray tail that no save keeps (data.dat).
+NAMES = ["Keeper", "Runner", "Sleeper"]
 KILL_OLD = {"game.dat": settings(99), "profiles.dat": profiles(-1, NAMES), "data.dat": TABLES + b"\x7f" * 4096}
 KILL_NEW = {"game.dat": volume_up(settings(99)), "profiles.dat": profiles(0, NAMES), "data.dat": TABLES}
 KILL_ROUNDS = 4
-KILLS_PER_ROUND = 6
+# QSaveFile links its finished temporary file under such a name before it renames it over the data file.
+TEMPORARY_COPY = re.compile(r"((?:game|profiles|data)\.dat)\.[A-Za-z0-9]{6}")
 
 
-def close_game(folder, delay=None):
-    """Starts the game on the old files, makes its changes and closes it with Ctrl+Q. With a delay, kills it
-    that many seconds after its first change to a file; returns the seconds from that change to the last save."""
+def close_game(folder, log, kill_at=None):
+    """Starts the game on the old files with the kill library preloaded, makes its changes and closes it with
+    Ctrl+Q; with kill_at, the library kills it just before that call of the ones that change the folder's
+    files. Returns those calls as (function, file name), the last one the call it was killed before."""
     write_files(folder, KILL_OLD)
-    game = realgame.Game(TORVI, folder)
-    watch = None
+    asan = os.environ.get("ASAN_OPTIONS")
+    environment = [f"LD_PRELOAD={KILL_AT_CALL}", f"TORVI_CALL_LOG={log}",
+                   # A sanitizer build refuses a preloaded library ahead of its runtime unless told not to check.
+                   f"ASAN_OPTIONS={asan + ':' if asan else ''}verify_asan_link_order=0"]
+    if kill_at is not None:
+        environment.append(f"TORVI_KILL_AT_CALL={kill_at}")
+    game = realgame.Game(TORVI, folder, prefix=("env", *environment))
     try:
         game.main_window()
         game.choose_in_profile_window()
-        watch = FolderWatch(folder)
-        game.keys("Up", "ctrl+q")
-        events = watch.events(60)
-        if not events:
-            game.check_running("before saving")
-            raise Failure("no file changed within 60 s of Ctrl+Q")
-        first = time.monotonic()
-        if delay is not None:
-            time.sleep(delay)
-            game.process.send_signal(signal.SIGKILL)
-            game.process.wait()
-            return None
-        # The tables are saved last.
-        last_save = (FolderWatch.IN_MOVED_TO, FolderWatch.IN_CLOSE_WRITE)
-        while not any(name == "data.dat" and mask & m for mask, name in events for m in last_save):
-            events = watch.events(60)
-            if not events:
-                raise Failure("data.dat was not saved within 60 s of the first save")
-        took = time.monotonic() - first
+        game.keys("Up")
+        # The calls are counted from the start, and the start has nothing to mend: all of them are the close's.
+        if kill_at is None and read_calls(log):
+            raise Failure(f"the game changed files before its close: {read_calls(log)}")
+        game.quit()
         game.wait_end()
-        if game.process.returncode != 0:
-            raise Failure(f"the close ended ({realgame.describe_end(game.process.returncode)})")
-        return took
+        expected_end = "exit code 0" if kill_at is None else "killed by signal SIGKILL"
+        if realgame.describe_end(game.process.returncode) != expected_end:
+            raise Failure(f"the close ended with {realgame.describe_end(game.process.returncode)}, not "
+                          f"{expected_end}:\n{game.error_output()}")
     finally:
-        if watch:
-            watch.close()
         game.finish()
+    return read_calls(log)
+
+
+def read_calls(log):
+    """The calls the kill library logged, one "N FUNCTION PATH" line each, as (function, file name)."""
+    if not os.path.exists(log):
+        return []
+    with open(log) as f:
+        lines = f.read().splitlines()
+    return [(function, os.path.basename(path)) for _, function, path in (line.split(" ", 2) for line in lines)]
+
+
+def leftovers(folder):
+    """The files besides the data files in the folder; each must be a complete copy of a new data file."""
+    left = sorted(set(os.listdir(folder)) - set(FILES))
+    for name in left:
+        match = TEMPORARY_COPY.fullmatch(name)
+        with open(os.path.join(folder, name), "rb") as f:
+            if not match or f.read() != KILL_NEW[match.group(1)]:
+                raise Failure(f"{name} was left, which is no complete copy of a new data file")
+    return left
 
 
 def run_kill_round(index, folder):
-    took = close_game(folder)
-    if check_whole(folder, KILL_OLD, KILL_NEW) != dict.fromkeys(FILES, "new"):
-        raise Failure("a close that was not killed did not save every file")
-    # Each round takes every fourth delay, from the first change to a quarter past the last save.
-    count = KILL_ROUNDS * KILLS_PER_ROUND
-    spread = [took * 1.25 * (k * KILL_ROUNDS + index) / count for k in range(KILLS_PER_ROUND)]
-    early, late = 0.0, None  # the latest kill that found every file old, the earliest that found every file new
-    inside = False
+    """Closes the game once to count the calls of its close, then kills it just before every KILL_ROUNDS-th of
+    them, from the index-th: each file must then be whole, new once the last call on it has run, else old."""
+    def new_folder(name):
+        os.mkdir(os.path.join(folder, name))
+        return os.path.join(folder, name), os.path.join(folder, name + ".log")  # the log outside the game's folder
+
+    counted, log = new_folder("count")
+    close = close_game(counted, log)
+    if check_whole(counted, KILL_OLD, KILL_NEW) != dict.fromkeys(FILES, "new") or leftovers(counted):
+        raise Failure("a close that was not killed did not save every file and nothing else")
+    # The number of calls after which each file holds its new bytes: the last one on it.
+    whole_after = {name: n for n, (_, name) in enumerate(close, 1) if name in FILES}
+    if set(whole_after) != set(FILES):
+        raise Failure(f"the close made no counted call on {set(FILES) - set(whole_after)}; its calls: {close}")
     outcomes = []
-    for attempt in range(KILLS_PER_ROUND + 8):
-        if attempt < KILLS_PER_ROUND:
-            delay = spread[attempt]
-        elif inside:
-            break
-        else:
-            # Saving ran faster or slower than measured: close in on the moment between the two.
-            delay = (early + late) / 2 if late is not None else max(2 * early, took)
-        close_game(folder, delay)
+    for kill_at in range(index + 1, len(close) + 1, KILL_ROUNDS):
+        point = "killed before call {} of {} ({} {})".format(kill_at, len(close), *close[kill_at - 1])
+        folder_killed, log = new_folder(f"call{kill_at}")
+        expected = {name: "new" if whole_after[name] < kill_at else "old" for name in FILES}
         try:
-            states = set(check_whole(folder, KILL_OLD, KILL_NEW).values())
+            calls = close_game(folder_killed, log, kill_at)
+            if [function for function, _ in calls] != [function for function, _ in close[:kill_at]]:
+                raise Failure(f"its calls were not those of the close not killed: {calls}")
+            states = check_whole(folder_killed, KILL_OLD, KILL_NEW)
+            if states != expected:
+                raise Failure(f"the files are {states}, not {expected}")
+            left = leftovers(folder_killed)
         except Failure as failure:
-            raise Failure(f"killed {delay * 1000:.1f} ms after the first save: {failure}") from None
-        outcome = "mixed" if len(states) == 2 else f"all {states.pop()}"
-        outcomes.append(f"{delay * 1000:.1f} ms {outcome}")
-        if outcome == "all old":
-            early = max(early, delay)
-        elif outcome == "all new":
-            late = delay if late is None else min(late, delay)
-        else:
-            inside = True
-    print(f"  saving took {took * 1000:.1f} ms; kills after the first save at " + ", ".join(outcomes), flush=True)
-    # Kills that all came before or after the saves would prove nothing.
-    if not inside:
-        raise Failure(f"no kill landed between the first and the last save (saving took {took * 1000:.1f} ms)")
+            raise Failure(f"{point}: {failure}") from None
+        new = [name for name in FILES if states[name] == "new"]
+        outcome = "all old" if not new else "all new" if len(new) == len(FILES) else " and ".join(new) + " new"
+        outcomes.append(f"{kill_at} ({close[kill_at - 1][0]}) {outcome}"
+                        + "".join(f", left {TEMPORARY_COPY.fullmatch(name).group(1)}.XXXXXX" for name in left))
+    print(f"  the close makes {len(close)} calls; kills before call " + "; ".join(outcomes), flush=True)
 
 
 KILL_CASES = [f"killed during its close, round {k + 1} of {KILL_ROUNDS}" for k in range(KILL_ROUNDS)]

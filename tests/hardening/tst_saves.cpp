@@ -5,18 +5,17 @@
 
 #include "store/report.h"
 #include "store/utils.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <functional>
@@ -32,14 +31,6 @@
 namespace {
 
 const QStringList dataFiles{"game.dat", "profiles.dat", "data.dat"};
-// What the save writer prints before it writes each of the data files, and after the last.
-const char saveMarks[] = "gpdE";
-
-QByteArray readAll(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 QStringList messages;
 void recordMessage(const QString& title, const QString& text)
@@ -74,6 +65,29 @@ private:
     bool mounted = false;
 };
 
+// The step at which the unprivileged child gave up, as its exit code.
+enum ChildFailure { ChownFailed = 10, SetgroupsFailed, SetgidFailed, SetuidFailed, ChdirFailed, ReportFailed };
+
+QString describeChildFailure(int status, const QString& folder)
+{
+    switch (WIFEXITED(status) ? WEXITSTATUS(status) : -1) {
+    case ChownFailed:
+        return QStringLiteral("the child cannot give %1 and its files to nobody: chown needs CAP_CHOWN").arg(folder);
+    case SetgroupsFailed:
+        return QStringLiteral("the child cannot drop its supplementary groups: setgroups needs CAP_SETGID");
+    case SetgidFailed:
+        return QStringLiteral("the child cannot take the group nobody: setgid needs CAP_SETGID");
+    case SetuidFailed:
+        return QStringLiteral("the child cannot become nobody: setuid needs CAP_SETUID");
+    case ChdirFailed:
+        return QStringLiteral("the child cannot enter %1").arg(folder);
+    case ReportFailed:
+        return QStringLiteral("the child cannot hand back what its step returned");
+    default:
+        return QStringLiteral("the child failed (wait status %1)").arg(status);
+    }
+}
+
 // Runs the step in a child process inside the folder, as the user nobody when the tests run as
 // root (root ignores permissions): the child is given the folder and its files first. The parent
 // must let nobody pass through the folders above. Returns what the step returned; on failure,
@@ -96,16 +110,22 @@ std::optional<QByteArray> runUnprivileged(const QString& folder, const std::func
             for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                               QDir::NoDotAndDotDot))
                 given = given && ::lchown(QFile::encodeName(folder + '/' + name).constData(), nobody, nobody) == 0;
-            if (!given || ::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-                ::_exit(10);
+            if (!given)
+                ::_exit(ChownFailed);
+            if (::setgroups(0, nullptr) != 0)
+                ::_exit(SetgroupsFailed);
+            if (::setgid(nobody) != 0)
+                ::_exit(SetgidFailed);
+            if (::setuid(nobody) != 0)
+                ::_exit(SetuidFailed);
         }
         if (::chdir(path.constData()) != 0)
-            ::_exit(11);
+            ::_exit(ChdirFailed);
         const QByteArray output = step();
         for (qsizetype done = 0; done < output.size();) {
             const ssize_t n = ::write(channel[1], output.constData() + done, size_t(output.size() - done));
             if (n <= 0)
-                ::_exit(12);
+                ::_exit(ReportFailed);
             done += n;
         }
         // No exit handlers: they belong to the parent, and a leak checker would report the copy.
@@ -145,10 +165,7 @@ std::optional<QByteArray> runUnprivileged(const QString& folder, const std::func
         return std::nullopt;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        *failure = code == 10   ? QStringLiteral("the child cannot become nobody")
-                   : code == 11 ? QStringLiteral("the child cannot enter %1").arg(folder)
-                                : QStringLiteral("the child failed (status %1)").arg(status);
+        *failure = describeChildFailure(status, folder);
         return std::nullopt;
     }
     return output;
@@ -165,6 +182,62 @@ QString enterFolderOpenToOthers(const QTemporaryDir& dir)
                                                                QFileDevice::ExeOther) &&
                          QDir().mkpath(folder) && QDir::setCurrent(folder);
     return entered ? folder : QString();
+}
+
+// A call of the save writer that changed a file of its folder, as the preloaded kill library logged it.
+struct FileCall {
+    QString function;
+    QString file;  // the file's name in the folder; an unnamed temporary file shows as "#inode (deleted)"
+};
+
+QStringList functionsOf(const QList<FileCall>& calls)
+{
+    QStringList functions;
+    for (const FileCall& call : calls)
+        functions << call.function;
+    return functions;
+}
+
+// Runs the save writer in the current folder to save version 1, with the kill library preloaded, which
+// kills it just before its call number killAt (0: never). Returns the calls it logged, the last of them
+// the one it was killed before; *end tells how the writer ended.
+QList<FileCall> runSaveWriter(int killAt, QString* end)
+{
+    QTemporaryDir logFolder;  // outside the working folder, so that the log's own writes never count
+    const QString log = logFolder.filePath("calls");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", TORVI_KILL_AT_CALL_LIBRARY);
+    environment.insert("TORVI_CALL_LOG", log);
+    if (killAt > 0)
+        environment.insert("TORVI_KILL_AT_CALL", QString::number(killAt));
+    // A sanitizer build refuses a preloaded library ahead of its runtime unless told not to check.
+    const QString asan = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", (asan.isEmpty() ? asan : asan + ':') + "verify_asan_link_order=0");
+
+    QProcess writer;
+    writer.setProcessEnvironment(environment);
+    writer.setProcessChannelMode(QProcess::ForwardedChannels);
+    writer.start(TORVI_SAVE_WRITER, {"1"});
+    if (!writer.waitForFinished(60000)) {
+        *end = writer.state() == QProcess::NotRunning ? "not started: " + writer.errorString()
+                                                      : QStringLiteral("still running after 60 s");
+        writer.kill();
+        writer.waitForFinished();
+    } else {
+        *end = writer.exitStatus() == QProcess::CrashExit ? QStringLiteral("killed by signal %1").arg(writer.exitCode())
+                                                          : QStringLiteral("exit code %1").arg(writer.exitCode());
+    }
+
+    QList<FileCall> calls;
+    QFile lines(log);
+    if (lines.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QByteArray& line : lines.readAll().split('\n')) {
+            const QString text = QString::fromLocal8Bit(line);  // "N FUNCTION PATH"
+            if (!text.isEmpty())
+                calls.append({text.section(' ', 1, 1), QFileInfo(text.section(' ', 2)).fileName()});
+        }
+    }
+    return calls;
 }
 
 }  // namespace
@@ -217,93 +290,88 @@ private slots:
         messages.clear();
     }
 
+    // The save writer is killed just before each of its calls that change a file of its folder in turn,
+    // as a preloaded library counts them, so that the kills strike the same steps on any machine. Every
+    // file is then its old or its new bytes, new once the last call on it has run: the files turn new in
+    // the order they are saved. A kill may leave a temporary file, but only a complete copy of a new one.
     void killedMidSaveLeavesOldOrNewFiles()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(QDir::setCurrent(dir.path()));
-        settings_file store("game.dat");
-        saves::fill(store, 0);
-        saves::writeAll(store);
+        const auto enterWithOldFiles = [](const QTemporaryDir& dir) {
+            if (!dir.isValid() || !QDir::setCurrent(dir.path()))
+                return false;
+            settings_file old("game.dat");
+            saves::fill(old, 0);
+            saves::writeAll(old);
+            return true;
+        };
 
-        const quint32 seed = QRandomGenerator::global()->generate();
-        qInfo("random seed %u", seed);
-        QRandomGenerator random(seed);
-
-        // Time the writing of each file, so that the kills can strike anywhere within it.
-        qint64 fileMicroseconds[3] = {};
+        // One whole save, not killed: its calls, and how many of them each file needs to be whole.
+        QList<FileCall> save;
         {
-            QProcess writer;
-            writer.start(TORVI_SAVE_WRITER, {dir.path(), "1"});
-            QElapsedTimer clock;
-            clock.start();
-            int current = -1;
-            qint64 since = 0;
-            int saves = 0;
-            while (saves < 6 && writer.waitForReadyRead(10000)) {
-                const qint64 now = clock.nsecsElapsed() / 1000;
-                for (char c : writer.readAllStandardOutput()) {
-                    if (current >= 0 && current < 3)
-                        fileMicroseconds[current] += now - since;
-                    current = QByteArray(saveMarks).indexOf(c);
-                    since = now;
-                    saves += c == 'E';
-                }
+            QTemporaryDir dir;
+            QVERIFY(enterWithOldFiles(dir));
+            QString end;
+            save = runSaveWriter(0, &end);
+            QCOMPARE(end, QString("exit code 0"));
+            for (const QString& file : dataFiles)
+                QVERIFY2(readAll(file) == written[1][file], qPrintable(file + " was not saved"));
+        }
+        QHash<QString, int> wholeAfter;
+        for (int n = 1; n <= save.size(); ++n)
+            if (dataFiles.contains(save[n - 1].file))
+                wholeAfter[save[n - 1].file] = n;
+        for (const QString& file : dataFiles)
+            QVERIFY2(wholeAfter.contains(file),
+                     qPrintable("no counted call changed " + file + "; calls: " + functionsOf(save).join(' ')));
+
+        const QRegularExpression temporaryCopy(QStringLiteral(R"(^((?:game|profiles|data)\.dat)\.[A-Za-z0-9]{6}$)"));
+        for (int killAt = 1; killAt <= save.size(); ++killAt) {
+            const QString point = QStringLiteral("killed before call %1 of %2 (%3 %4)")
+                                      .arg(killAt)
+                                      .arg(save.size())
+                                      .arg(save[killAt - 1].function, save[killAt - 1].file);
+            QTemporaryDir dir;
+            QVERIFY(enterWithOldFiles(dir));
+            QString end;
+            const QList<FileCall> calls = runSaveWriter(killAt, &end);
+            QVERIFY2(end == QStringLiteral("killed by signal %1").arg(SIGKILL),
+                     qPrintable(point + ": the writer ended with " + end));
+            QVERIFY2(functionsOf(calls) == functionsOf(save.first(killAt)),
+                     qPrintable(point + ": its calls were not those of the save not killed: " +
+                                functionsOf(calls).join(' ')));
+
+            for (const QString& file : dataFiles) {
+                const bool expectNew = wholeAfter[file] < killAt;
+                const QByteArray bytes = readAll(file);
+                const int found = versionOf(file, bytes, written);
+                const QString state = found < 0 ? QStringLiteral("neither old nor new (%1 bytes)").arg(bytes.size())
+                                                : QString(found ? "the new file" : "the old file");
+                QVERIFY2(found == int(expectNew), qPrintable(QStringLiteral("%1: %2 is %3, not the %4 file")
+                                                                 .arg(point, file, state, expectNew ? "new" : "old")));
             }
-            writer.kill();
-            QVERIFY(writer.waitForFinished(10000));
-            QCOMPARE(saves, 6);
-        }
-        for (qint64& us : fileMicroseconds)
-            us = std::max<qint64>(us / 6, 1);
-        qInfo("writing game.dat, profiles.dat, data.dat takes about %lld, %lld, %lld us", fileMicroseconds[0],
-              fileMicroseconds[1], fileMicroseconds[2]);
-
-        const int rounds = 135;
-        int killedWhileWriting[3] = {};
-        int leftNew[3] = {};
-        for (int round = 0; round < rounds; ++round) {
-            const int target = round % 3;
-            const QString& file = dataFiles[target];
-            const int oldVersion = versionOf(file, readAll(file), written);
-            QProcess writer;
-            writer.start(TORVI_SAVE_WRITER, {dir.path(), QString::number(1 - oldVersion)});
-            QByteArray marks;
-            while (!marks.contains(saveMarks[target]) && writer.waitForReadyRead(10000))
-                marks += writer.readAllStandardOutput();
-            QVERIFY2(marks.contains(saveMarks[target]), "the writer never began the file");
-            // Every other round aims inside the file, the others past its end, whatever the timing does.
-            const qint64 span = fileMicroseconds[target];
-            QThread::usleep(round / 3 % 2 == 0 ? random.bounded(span) : span + random.bounded(2 * span));
-            ::kill(writer.processId(), SIGKILL);
-            QVERIFY(writer.waitForFinished(10000));
-            QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
-            marks += writer.readAllStandardOutput();
-            if (marks.endsWith(saveMarks[target]))
-                ++killedWhileWriting[target];
-
-            for (const QString& each : dataFiles) {
-                const QByteArray bytes = readAll(each);
-                QVERIFY2(versionOf(each, bytes, written) >= 0,
-                         qPrintable(QStringLiteral("round %1: %2 is neither old nor new (%3 bytes)")
-                                        .arg(round).arg(each).arg(bytes.size())));
+            for (const QString& entry :
+                 QDir(".").entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+                if (dataFiles.contains(entry))
+                    continue;
+                const QRegularExpressionMatch match = temporaryCopy.match(entry);
+                QVERIFY2(match.hasMatch() && readAll(entry) == written[1][match.captured(1)],
+                         qPrintable(point + ": it left " + entry + ", which is no complete copy of a new data file"));
+                qInfo("%s: left %s", qPrintable(point), qPrintable(entry));
             }
-            leftNew[target] += versionOf(file, readAll(file), written) != oldVersion;
-        }
-        for (int f = 0; f < 3; ++f) {
-            qInfo("%s: %d of %d kills struck while it was written, %d left the new file", qPrintable(dataFiles[f]),
-                  killedWhileWriting[f], rounds / 3, leftNew[f]);
-            QVERIFY(killedWhileWriting[f] >= 5);
-            QVERIFY(leftNew[f] > 0 && leftNew[f] < rounds / 3);
-        }
 
-        // What the last kill left behind still loads.
-        settings_file reread("game.dat");
-        reread.LoadSettings();
-        reread.LoadProfile();
-        reread.ReadTop10();
-        QCOMPARE(reread.playersCount, versionOf("profiles.dat", readAll("profiles.dat"), written) == 0 ? 1500 : 2000);
-        QCOMPARE(reread.classicTop.size(), 10);
+            // What the kill left behind still loads.
+            settings_file reread("game.dat");
+            reread.LoadSettings();
+            reread.LoadProfile();
+            reread.ReadTop10();
+            const int profilesExpected = wholeAfter["profiles.dat"] < killAt ? 2000 : 1500;
+            QVERIFY2(reread.playersCount == profilesExpected && reread.classicTop.size() == 10,
+                     qPrintable(QStringLiteral("%1: the files left load %2 profiles (not %3) and %4 classic times")
+                                    .arg(point)
+                                    .arg(reread.playersCount)
+                                    .arg(profilesExpected)
+                                    .arg(reread.classicTop.size())));
+        }
     }
 
     void blockedSaveKeepsOldFiles_data()
