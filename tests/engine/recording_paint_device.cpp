@@ -1,4 +1,4 @@
-// Recording paint engine: keeps the painter's shapes in order instead of rasterising them.
+// Recording paint engine: keeps the painter's shapes and texts in order instead of rasterising them.
 #include "recording_paint_device.h"
 
 RecordingPaintEngine::RecordingPaintEngine()
@@ -38,6 +38,11 @@ void RecordingPaintEngine::drawPolygon(const QPointF*, int, PolygonDrawMode)
 void RecordingPaintEngine::drawPixmap(const QRectF&, const QPixmap&, const QRectF&)
 {
     ++otherDrawCalls;
+}
+
+void RecordingPaintEngine::drawTextItem(const QPointF&, const QTextItem& item)
+{
+    texts << item.text();
 }
 
 int RecordingPaintDevice::metric(PaintDeviceMetric metric) const

@@ -1,4 +1,5 @@
-// A paint device that draws nothing and logs every shape a QPainter hands it, with the pen and brush.
+// A paint device that draws nothing and logs every shape a QPainter hands it, with the pen and brush, and
+// every text.
 #pragma once
 
 #include <QBrush>
@@ -7,6 +8,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QRect>
+#include <QStringList>
 #include <vector>
 
 struct RecordedShape {
@@ -30,9 +32,12 @@ public:
     void drawPath(const QPainterPath& path) override;
     void drawPolygon(const QPointF* points, int pointCount, PolygonDrawMode mode) override;
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override;
+    void drawTextItem(const QPointF& origin, const QTextItem& item) override;
     Type type() const override { return User; }
 
     std::vector<RecordedShape> shapes;
+    // The texts as the player reads them, in the order drawn; no font is needed to tell them apart.
+    QStringList texts;
     // Anything drawn that is neither an integer rectangle nor a path.
     int otherDrawCalls = 0;
 
@@ -45,6 +50,7 @@ class RecordingPaintDevice : public QPaintDevice {
 public:
     QPaintEngine* paintEngine() const override { return &engine; }
     const std::vector<RecordedShape>& shapes() const { return engine.shapes; }
+    const QStringList& texts() const { return engine.texts; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override;

@@ -1,6 +1,7 @@
 // The embedded puzzle levels: the set's counts and sizes, the file format, and that every level plays.
 #include "engine/colors.h"
 #include "engine/game_engine.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,12 +38,6 @@ QString levelPath(int stage, int level)
 int levelCount(int stage)
 {
     return int(QDir(QStringLiteral(":/levels/levels%1").arg(stage)).entryList({"*.map"}, QDir::Files).size());
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The colour indexes of a level's cells, as written in its file.

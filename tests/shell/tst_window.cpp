@@ -10,18 +10,20 @@
 #include "sound/sound.h"
 #include "store/report.h"
 #include "store/utils.h"
+#include "tests/engine/recording_paint_device.h"
 #include "tests/shell/modal.h"
+#include "tests/support/mouse_events.h"
+#include "tests/support/test_files.h"
+#include "tests/support/window_geometry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -42,44 +44,33 @@ void recordReport(const QString& title, const QString& text)
     reports << title + u'|' + text;
 }
 
-// Points at the main menu's classic entry and clicks it, as a player starts the classic game.
+// Moves onto the main menu's classic entry and presses, as a player starts the classic game.
 void startClassicGame(Window* w)
 {
-    // A move to the same place as before would not reach the widget: come from elsewhere.
-    QTest::mouseMove(w->renderArea, QPoint(300, 200));
-    QTest::mouseMove(w->renderArea, QPoint(60, 50));
-    QTest::mouseClick(w->renderArea, Qt::LeftButton, {}, QPoint(60, 50));
+    const QPoint classicEntry(60, 50);
+    sendMove(*w->renderArea, classicEntry);
+    sendPress(*w->renderArea, classicEntry);
 }
 
-// True when the main menu greets the named profile: it looks exactly like a menu handed that name.
-bool greets(Window* w, const QString& name)
+// The texts the play area shows, in the order drawn; the pointer over a menu entry and the fonts at hand
+// change only how they look.
+QStringList shownTexts(Window* w)
 {
-    RenderArea reference;
-    reference.resize(w->renderArea->size());
-    reference.SetPlayerData(name, 1, 1);
-    const auto picture = [](QWidget* widget) {
-        return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    return picture(&reference) == picture(w->renderArea);
+    RecordingPaintDevice device;
+    w->renderArea->render(&device);
+    return device.texts();
 }
 
-// Where a window of this size stands when centred on the desktop, frame corner first.
-QPoint centred(const QSize& size)
+// What the main menu says to the player of this profile.
+QStringList greeting(const QString& name)
 {
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    return QPoint((desktop.width() - size.width()) / 2, (desktop.height() - size.height()) / 2);
+    return {QStringLiteral("Hello ") + name, QStringLiteral("if this is not you click")};
 }
 
 // The mixer's music volume for a game volume of 1 to 255.
 int mixerVolume(int volume)
 {
     return (volume * MIX_MAX_VOLUME + 127) / 255;
-}
-
-QByteArray fileBytes(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The board part of the play area, without the time panel, whose clock moves on.
@@ -101,16 +92,18 @@ public:
 };
 
 // Runs the options dialog from the main window: changes its controls, then closes it with "Close"
-// (accepted) or as rejected.
-void runOptions(Window* w, const std::function<void(ConfigDialog*)>& change, bool accept)
+// (accepted) or as rejected. Returns what went wrong, or nothing.
+[[nodiscard]] QByteArray runOptions(Window* w, const std::function<void(ConfigDialog*)>& change, bool accept)
 {
     ConfigDialog* dialog = w->configDialog;
     QPushButton* closeButton = nullptr;
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("Close"))
             closeButton = button;
-    QVERIFY(closeButton);
-    answerModal(
+    if (!closeButton)
+        return "the options dialog has no Close button";
+    return answerModal(
+        "the options dialog",
         [&](QWidget*) {
             change(dialog);
             accept ? closeButton->click() : dialog->reject();
@@ -251,7 +244,8 @@ void TestWindow::firstStart_asksForName()
     qputenv("HOME", home);
     QString shown;
     bool mainWindowVisible = true;
-    answerModal(
+    const QByteArray asked = answerModal(
+        "the name dialog",
         [&](QWidget* modal) {
             auto* dialog = qobject_cast<QInputDialog*>(modal);
             QVERIFY(dialog);
@@ -262,6 +256,7 @@ void TestWindow::firstStart_asksForName()
         },
         [&] { game.start(); });
     qputenv("HOME", previousHome);
+    QVERIFY2(asked.isEmpty(), asked.constData());
 
     QCOMPARE(shown, offered);
     QVERIFY(!mainWindowVisible);
@@ -279,27 +274,26 @@ void TestWindow::mainMenuSize()
 {
     Game game;
     Window* w = game.startWith();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    VERIFY_DONE(showExposed(w, "the main window"));
     QCOMPARE(w->centralWidget()->size(), QSize(402, 402));
     QCOMPARE(w->renderArea->size(), QSize(400, 400));
     QCOMPARE(w->minimumSize(), w->maximumSize());
     QCOMPARE(w->size(), QSize(402, 402 + w->toolbar->height()));
-    QCOMPARE(w->pos(), centred(w->size()));
+    QCOMPARE(w->pos(), centredOnDesktop(w->size()));
 
     // A game's size, then back on the main menu the same 402 x 402 frame; centred every time.
     w->setWinSize(261, 263);
-    QCOMPARE(w->pos(), centred(w->size()));
+    QCOMPARE(w->pos(), centredOnDesktop(w->size()));
     QCoreApplication::processEvents();
     w->move(5, 7);
     w->mainMenu();
-    QCOMPARE(w->pos(), centred(w->size()));
+    QCOMPARE(w->pos(), centredOnDesktop(w->size()));
     // The play screen's return to the main menu sizes and centres the window the same way.
     w->setWinSize(261, 263);
     w->move(5, 7);
     emit w->renderArea->MainMenuWin();
     QCOMPARE(w->size(), QSize(402, 402 + w->toolbar->height()));
-    QCOMPARE(w->pos(), centred(w->size()));
+    QCOMPARE(w->pos(), centredOnDesktop(w->size()));
     QCoreApplication::processEvents();
     QCOMPARE(w->centralWidget()->size(), QSize(402, 402));
 
@@ -330,20 +324,20 @@ void TestWindow::toolbarActions()
 
     // Each action reaches its own slot.
     const QList<QAction*> actions = w->toolbar->actions();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    VERIFY_DONE(showExposed(w, "the main window"));
     startClassicGame(w);
     actions[3]->trigger();
     QVERIFY(w->preview->isVisible());
     actions[0]->trigger();
     QVERIFY(!w->renderArea->engine.gameRunning);
     QWidget* opened = nullptr;
-    answerModal(
+    VERIFY_DONE(answerModal(
+        "the options dialog",
         [&](QWidget* modal) {
             opened = modal;
             modal->close();
         },
-        [&] { actions[1]->trigger(); });
+        [&] { actions[1]->trigger(); }));
     QCOMPARE(opened, w->configDialog);
     const QList<QPair<QAction*, QWidget*>> shows{
         {actions[2], w->selProfile}, {actions[4], w->top10}, {actions[5], w->about}};
@@ -359,24 +353,25 @@ void TestWindow::toolbarActions()
 
 void TestWindow::secondaryWindows_openWhereLeft()
 {
+    // Where each window stands when built is the windows suite's business. The main window's actions make
+    // it modal and, for the about box, set its flags anew on every open: neither may move it.
     Game game;
     Window* w = game.startWith();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    const QList<QPair<std::function<void()>, QWidget*>> opens{
-        {[&] { w->SelectProfile(); }, w->selProfile},
-        {[&] { w->ShowTop10(); }, w->top10},
-        {[&] { w->ShowAbout(); }, w->about}};
-    for (const auto& [open, window] : opens) {
-        // Centred once, when built; opened again where the player left it.
-        open();
+    VERIFY_DONE(showExposed(w, "the main window"));
+    const QList<QAction*> actions = w->toolbar->actions();
+    const QList<QPair<QAction*, QWidget*>> opens{
+        {actions[2], w->selProfile}, {actions[4], w->top10}, {actions[5], w->about}};
+    for (const auto& [action, window] : opens) {
+        const QPoint built = window->pos();
+        action->trigger();
         QVERIFY(window->isVisible());
-        QCOMPARE(window->pos(), centred(window->size()));
-        window->move(window->pos() + QPoint(23, 11));
-        const QPoint left = window->pos();
+        QCOMPARE(window->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(window->pos(), built);
+        const QPoint left = built + QPoint(23, 11);
+        window->move(left);
         window->close();
         QVERIFY(!window->isVisible());
-        open();
+        action->trigger();
         QVERIFY(window->isVisible());
         QCOMPARE(window->pos(), left);
         window->hide();
@@ -411,18 +406,14 @@ void TestWindow::storedIndex()
         QVERIFY(!w->selProfile->isVisible());
     }
     QCOMPARE(settings_file::curr_player_idx, 1);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    QVERIFY(greets(w, QStringLiteral("Bob")));
-    QVERIFY(!greets(w, QStringLiteral("Ann")));
+    QCOMPARE(shownTexts(w), greeting(QStringLiteral("Bob")));
 }
 
 void TestWindow::levelSizeAndPreview()
 {
     Game game;
     Window* w = game.startWith();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    VERIFY_DONE(showExposed(w, "the main window"));
 
     // On the main menu the preview action does nothing.
     w->ShowPreview();
@@ -453,8 +444,7 @@ void TestWindow::profiles_addAndDelete()
 {
     Game game;
     Window* w = game.startWith({"A", "B", "C"}, 2);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    VERIFY_DONE(showExposed(w, "the main window"));
     SelProfile* window = w->selProfile;
     const auto names = [&] {
         QStringList stored;
@@ -489,19 +479,20 @@ void TestWindow::profiles_addAndDelete()
 
     // A new profile becomes current everywhere, so its progress is its own.
     QSignalSpy reported(window, &SelProfile::AddProfileName);
-    answerModal(
+    VERIFY_DONE(answerModal(
+        "the name dialog",
         [](QWidget* modal) {
             auto* dialog = qobject_cast<QInputDialog*>(modal);
             QVERIFY(dialog);
             dialog->setTextValue(QStringLiteral("D"));
             dialog->accept();
         },
-        [&] { window->addButton->click(); });
+        [&] { window->addButton->click(); }));
     QCOMPARE(reported.count(), 1);
     QCOMPARE(names(), (QStringList{"B", "D"}));
     QCOMPARE(rows(window->list), (QStringList{"B", "D"}));
     QCOMPARE(settings_file::curr_player_idx, 1);
-    QVERIFY(greets(w, QStringLiteral("D")));
+    QCOMPARE(shownTexts(w), greeting(QStringLiteral("D")));
     w->LevelCompleted(2, 3);
     QCOMPARE(w->settings->players.at(1).stage, 2);
     QCOMPARE(w->settings->players.at(1).level, 3);
@@ -661,15 +652,14 @@ void TestWindow::options_applyEverySetting()
     game.writeProfiles({"Ann"}, 0);
     game.addSongs({"a.xm", "b.xm"});
     Window* w = game.start();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    VERIFY_DONE(showExposed(w, "the main window"));
     startClassicGame(w);
     QVERIFY(w->renderArea->engine.gameRunning);
     FMUSIC_MODULE* song = w->song;
     QVERIFY(song);
     QCOMPARE(Mix_PlayingMusic(), 1);
     const QImage plainBoard = boardPicture(w->renderArea);
-    const QByteArray startSettings = fileBytes(QStringLiteral("game.dat"));
+    const QByteArray startSettings = readAll(QStringLiteral("game.dat"));
     QCOMPARE(startSettings, QByteArray("0\n1\n1\n1\n128\ntorvi_en.qm\n"));
     const auto changeAll = [](ConfigDialog* dialog) {
         dialog->gameLevelSlider->setValue(4);
@@ -680,20 +670,20 @@ void TestWindow::options_applyEverySetting()
 
     // Rejected: nothing applied, nothing written, nothing redrawn.
     Mix_VolumeMusic(MIX_MAX_VOLUME / 3);
-    runOptions(w, changeAll, false);
+    VERIFY_DONE(runOptions(w, changeAll, false));
     QCOMPARE(w->settings->gameLevel, 1);
     QCOMPARE(settings_file::Gl, 1);
     QCOMPARE(settings_file::sound, 1);
     QCOMPARE(settings_file::drawGrid, 0);
     QCOMPARE(settings_file::musicLevel, 128);
     QCOMPARE(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 3);
-    QCOMPARE(fileBytes(QStringLiteral("game.dat")), startSettings);
+    QCOMPARE(readAll(QStringLiteral("game.dat")), startSettings);
     QCOMPARE(boardPicture(w->renderArea), plainBoard);
 
     // Accepted: the same values, left in the controls, all reach their places at once.
     GridPaints paints;
     w->renderArea->installEventFilter(&paints);
-    runOptions(w, [](ConfigDialog*) {}, true);
+    VERIFY_DONE(runOptions(w, [](ConfigDialog*) {}, true));
     QCOMPARE(w->settings->gameLevel, 4);
     QCOMPARE(settings_file::Gl, 4);
     QCOMPARE(settings_file::sound, 0);
@@ -701,7 +691,7 @@ void TestWindow::options_applyEverySetting()
     QCOMPARE(settings_file::music, 1);
     QCOMPARE(settings_file::musicLevel, 200);
     QCOMPARE(Mix_VolumeMusic(-1), mixerVolume(200));
-    QCOMPARE(fileBytes(QStringLiteral("game.dat")), QByteArray("1\n4\n0\n1\n200\ntorvi_en.qm\n"));
+    QCOMPARE(readAll(QStringLiteral("game.dat")), QByteArray("1\n4\n0\n1\n200\ntorvi_en.qm\n"));
     // The running game's board is rebuilt with the grid and painted before the action returns.
     QVERIFY(paints.count > 0);
     QVERIFY(boardPicture(w->renderArea) != plainBoard);
@@ -711,12 +701,12 @@ void TestWindow::options_applyEverySetting()
     // Accepted unchanged: the volume is applied again and the file rewritten.
     Mix_VolumeMusic(MIX_MAX_VOLUME / 3);
     QVERIFY(QFile::remove(QStringLiteral("game.dat")));
-    runOptions(w, [](ConfigDialog*) {}, true);
+    VERIFY_DONE(runOptions(w, [](ConfigDialog*) {}, true));
     QCOMPARE(Mix_VolumeMusic(-1), mixerVolume(200));
-    QCOMPARE(fileBytes(QStringLiteral("game.dat")), QByteArray("1\n4\n0\n1\n200\ntorvi_en.qm\n"));
+    QCOMPARE(readAll(QStringLiteral("game.dat")), QByteArray("1\n4\n0\n1\n200\ntorvi_en.qm\n"));
 
     // Music off stops the song at once and keeps it; the playlist then stands still.
-    runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(false); }, true);
+    VERIFY_DONE(runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(false); }, true));
     QCOMPARE(settings_file::music, 0);
     QCOMPARE(Mix_PlayingMusic(), 0);
     QCOMPARE(w->song, song);
@@ -727,7 +717,7 @@ void TestWindow::options_applyEverySetting()
     QCOMPARE(Mix_PlayingMusic(), 0);
 
     // Grid off: the board is the plain one again.
-    runOptions(w, [](ConfigDialog* dialog) { dialog->drawGridCheck->setChecked(false); }, true);
+    VERIFY_DONE(runOptions(w, [](ConfigDialog* dialog) { dialog->drawGridCheck->setChecked(false); }, true));
     QCOMPARE(boardPicture(w->renderArea), plainBoard);
 }
 
@@ -743,13 +733,13 @@ void TestWindow::options_musicOnLater()
 
     // Switched on with no song held: the first song plays at the chosen volume, and a timer starts.
     Mix_VolumeMusic(MIX_MAX_VOLUME / 3);
-    runOptions(
+    VERIFY_DONE(runOptions(
         w,
         [](ConfigDialog* dialog) {
             dialog->musicCheck->setChecked(true);
             dialog->musicLevelSlider->setValue(60);
         },
-        true);
+        true));
     QCOMPARE(settings_file::music, 1);
     QVERIFY(w->song);
     QCOMPARE(settings_file::cur_song_idx, 0);
@@ -759,12 +749,12 @@ void TestWindow::options_musicOnLater()
     QTimer* timer = w->playListTimer;
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 1000);
-    QCOMPARE(fileBytes(QStringLiteral("game.dat")), QByteArray("0\n1\n1\n1\n60\ntorvi_en.qm\n"));
+    QCOMPARE(readAll(QStringLiteral("game.dat")), QByteArray("0\n1\n1\n1\n60\ntorvi_en.qm\n"));
 
     // Off and on again with the stopped song held: nothing starts at once, and there is still one timer.
     FMUSIC_MODULE* song = w->song;
-    runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(false); }, true);
-    runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(true); }, true);
+    VERIFY_DONE(runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(false); }, true));
+    VERIFY_DONE(runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(true); }, true));
     QCOMPARE(w->song, song);
     QCOMPARE(Mix_PlayingMusic(), 0);
     QCOMPARE(w->playListTimer, timer);
@@ -785,12 +775,12 @@ void TestWindow::options_noSongsTimerOnce()
     Window* w = game.startWith();
 
     // Music on with an empty playlist: nothing plays, but the timer is made, once for the whole run.
-    runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(true); }, true);
+    VERIFY_DONE(runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(true); }, true));
     QVERIFY(!w->song);
     QVERIFY(w->playListTimer);
     QTimer* timer = w->playListTimer;
-    runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(false); }, true);
-    runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(true); }, true);
+    VERIFY_DONE(runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(false); }, true));
+    VERIFY_DONE(runOptions(w, [](ConfigDialog* dialog) { dialog->musicCheck->setChecked(true); }, true));
     QCOMPARE(w->playListTimer, timer);
     QCOMPARE(w->findChildren<QTimer*>(Qt::FindDirectChildrenOnly), QList<QTimer*>{timer});
     QVERIFY(timer->isActive());
@@ -800,8 +790,7 @@ void TestWindow::close_hidesWindowsAndWrites()
 {
     Game game;
     Window* w = game.startWith();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    VERIFY_DONE(showExposed(w, "the main window"));
     startClassicGame(w);
     w->ShowPreview();
     QVERIFY(w->preview->isVisible());
@@ -835,8 +824,7 @@ void TestWindow::close_endsRunWithWindowsOpen()
     QFETCH(int, stored);
     Game game;
     Window* w = game.startWith({"Ann", "Bob"}, stored);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    VERIFY_DONE(showExposed(w, "the main window"));
     QSignalSpy chosen(w->selProfile, &SelProfile::EndProfileSelect);
     QSignalSpy added(w->selProfile, &SelProfile::AddProfileName);
 
@@ -854,21 +842,28 @@ void TestWindow::close_endsRunWithWindowsOpen()
         w->ShowTop10();
         target = w->top10;
     }
+    // The player closes the main window once the target is open.
     bool targetOpen = false;
-    QTimer::singleShot(100, w, [&] {
+    QTimer closeWhenOpen;
+    connect(&closeWhenOpen, &QTimer::timeout, w, [&] {
         targetOpen = target->isVisible();
         if (open == QLatin1String("adding"))
             targetOpen = targetOpen && qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!targetOpen)
+            return;
+        closeWhenOpen.stop();
         w->close();
     });
+    closeWhenOpen.start(10);
 
     // The program's loop must end with the main window; a window left open would keep it going.
     QTimer stuck;
     stuck.setSingleShot(true);
     connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    stuck.start(5000);
-    QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(targetOpen);
+    stuck.start(hangLimitMs);
+    const bool ended = QApplication::exec() == 0;
+    QVERIFY2(targetOpen, QTest::currentDataTag() + QByteArray(" did not open within ") + hangLimitText());
+    QVERIFY2(ended, "the program's loop still ran after " + hangLimitText() + ": a window kept it going");
 
     const QList<QWidget*> windows{w, w->selProfile, w->about, w->configDialog, w->top10};
     for (QWidget* window : windows)

@@ -8,6 +8,7 @@
 #include "shell/top10.h"
 #include "store/utils.h"
 #include "tests/shell/modal.h"
+#include "tests/support/window_geometry.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -82,34 +84,6 @@ void lay(const QString& root, const Layout& files)
     }
 }
 
-// Catalogues in languages/ beside the test binary, for the test's run only; the game must never read them.
-class BesideBinary {
-public:
-    explicit BesideBinary(const QStringList& names)
-        : dir(QCoreApplication::applicationDirPath() + QStringLiteral("/languages"))
-        , created(!QDir(dir).exists())
-    {
-        QDir().mkpath(dir);
-        for (const QString& name : names) {
-            QFile::remove(dir + u'/' + name);
-            if (QFile::copy(QStringLiteral(TORVI_TEST_LANG_DIR "/beta.qm"), dir + u'/' + name))
-                placed << name;
-        }
-    }
-    ~BesideBinary()
-    {
-        for (const QString& name : placed)
-            QFile::remove(dir + u'/' + name);
-        if (created)
-            QDir().rmdir(dir);
-    }
-    QStringList placed;
-
-private:
-    QString dir;
-    bool created;
-};
-
 }  // namespace
 
 class TestShellWindows : public QObject {
@@ -124,6 +98,7 @@ private slots:
 
     void startupTranslation_data();
     void startupTranslation();
+    void startupTranslation_notBesideTheProgram();
 
     void configDialog_getters_data();
     void configDialog_getters();
@@ -205,9 +180,6 @@ void TestShellWindows::startupTranslation()
         QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Text));
         QTextStream(&settings) << "0\n1\n1\n1\n128\n" << named << '\n';
     }
-    // Another language under the same name beside the binary: only the working folder counts.
-    const BesideBinary beside({QStringLiteral("x.qm"), QStringLiteral("torvi_en.qm")});
-    QCOMPARE(beside.placed.size(), 2);
     QVERIFY(QDir::currentPath() != QCoreApplication::applicationDirPath());
 
     QTranslator translator;
@@ -220,6 +192,27 @@ void TestShellWindows::startupTranslation()
     QCOMPARE(active, wantInstalled && !wantName.isEmpty() ? wantName : QStringLiteral("English"));
     // The name read stays the setting, to be written back as it was.
     QCOMPARE(settings_file::LangFile, named);
+}
+
+void TestShellWindows::startupTranslation_notBesideTheProgram()
+{
+    // The same rows from a copy of this suite with another language under the same names beside it: only
+    // languages/ of the working folder counts, never the one beside the program.
+    const QTemporaryDir copyDir;
+    QVERIFY(copyDir.isValid());
+    const QString copy = copyDir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    lay(copyDir.path(), {{"languages/x.qm", "beta.qm"}, {"languages/torvi_en.qm", "beta.qm"}});
+    if (QTest::currentTestFailed())
+        return;
+
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(copy, {QStringLiteral("-silent"), QStringLiteral("startupTranslation")});
+    QVERIFY2(run.waitForStarted(hangLimitMs), qPrintable("the copy in " + copyDir.path() + " did not start: "
+                                                           + run.errorString()));
+    QVERIFY2(run.waitForFinished(hangLimitMs), "the copy did not finish within " + hangLimitText());
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, run.readAll().constData());
 }
 
 void TestShellWindows::configDialog_getters_data()
@@ -321,14 +314,15 @@ void TestShellWindows::configDialog_endings()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Config Dialog"));
 
     // A rejected run applies nothing, but the controls keep what the player left in them.
-    answerModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); },
-                [&] { QCOMPARE(dialog.exec(), int(QDialog::Rejected)); });
-    answerModal(
+    VERIFY_DONE(answerModal("the options dialog", [](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); },
+                            [&] { QCOMPARE(dialog.exec(), int(QDialog::Rejected)); }));
+    VERIFY_DONE(answerModal(
+        "the options dialog",
         [&](QWidget*) {
             dialog.soundCheck->setChecked(false);
             dialog.close();
         },
-        [&] { QCOMPARE(dialog.exec(), int(QDialog::Rejected)); });
+        [&] { QCOMPARE(dialog.exec(), int(QDialog::Rejected)); }));
     QCOMPARE(dialog.getSoundCheck(), 0);
 
     QPushButton* closeButton = nullptr;
@@ -336,7 +330,8 @@ void TestShellWindows::configDialog_endings()
         if (button->text() == QStringLiteral("Close"))
             closeButton = button;
     QVERIFY(closeButton);
-    answerModal([&](QWidget*) { closeButton->click(); }, [&] { QCOMPARE(dialog.exec(), int(QDialog::Accepted)); });
+    VERIFY_DONE(answerModal("the options dialog", [&](QWidget*) { closeButton->click(); },
+                            [&] { QCOMPARE(dialog.exec(), int(QDialog::Accepted)); }));
     QCOMPARE(dialog.getSoundCheck(), 0);
 }
 
@@ -445,7 +440,8 @@ void TestShellWindows::selProfile_add()
     window.show();
     QSignalSpy added(&window, &SelProfile::AddProfileName);
     QString offered;
-    answerModal(
+    const QByteArray asked = answerModal(
+        "the name dialog",
         [&](QWidget* modal) {
             auto* dialog = qobject_cast<QInputDialog*>(modal);
             QVERIFY(dialog);
@@ -457,6 +453,7 @@ void TestShellWindows::selProfile_add()
         },
         [&] { window.addButton->click(); });
     qputenv("HOME", home);
+    QVERIFY2(asked.isEmpty(), asked.constData());
     QCOMPARE(offered, QStringLiteral("player"));
     QStringList got;
     for (const auto& args : added)
@@ -483,7 +480,8 @@ void TestShellWindows::selProfile_focusAloneChoosesNothing()
     SelProfile window;
     window.list->addItems({"A", "B", "C"});
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY2(QTest::qWaitForWindowActive(&window, hangLimitMs),
+             "the profile window was not active within " + hangLimitText());
     // Opening the window focuses the list, which makes its first row current without highlighting it.
     QVERIFY(window.list->hasFocus());
     QSignalSpy deleted(&window, &SelProfile::DeleteName);
@@ -552,19 +550,16 @@ void TestShellWindows::windows_centredOnceAtNaturalSize()
 
     // Built at the size its layout asks for, and centred at that size: frame corner at the centring point.
     QCOMPARE(window->size(), window->sizeHint());
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    const QPoint centre((desktop.width() - window->width()) / 2, (desktop.height() - window->height()) / 2);
+    const QPoint centre = centredOnDesktop(window->size());
     QCOMPARE(window->pos(), centre);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    VERIFY_DONE(showExposed(window.get(), QTest::currentDataTag()));
     QCOMPARE(window->pos(), centre);
     QVERIFY(window->windowFlags().testFlag(Qt::Dialog));
 
     // Shown again it opens where it was left, not centred anew.
     window->move(centre + QPoint(31, 17));
     window->hide();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    VERIFY_DONE(showExposed(window.get(), QTest::currentDataTag()));
     QCOMPARE(window->pos(), centre + QPoint(31, 17));
 }
 
@@ -641,8 +636,7 @@ void TestShellWindows::about_anyButtonCloses()
     QFETCH(Qt::MouseButton, button);
     QFETCH(int, labelIndex);
     AboutW about;
-    about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    VERIFY_DONE(showExposed(&about, "the about box"));
     const QPoint place(40, 40);
     about.move(place);
     QWidget* target = &about;

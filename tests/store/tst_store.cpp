@@ -1,6 +1,7 @@
 // The store against real files in a temporary working folder: first start, damage, round trips.
 #include "store/report.h"
 #include "store/utils.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeAll(const QString& name, const QByteArray& bytes)
 {
