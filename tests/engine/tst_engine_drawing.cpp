@@ -3,7 +3,7 @@
 #include "engine/excircle.h"
 #include "engine/game_engine.h"
 #include "level_file.h"
-#include "recording_paint_device.h"
+#include "tests/support/recording_paint_device.h"
 #include "store/utils.h"
 
 #include <QImage>

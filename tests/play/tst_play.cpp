@@ -4,6 +4,8 @@
 #include "store/report.h"
 #include "store/utils.h"
 #include "tests/support/disk_audio.h"
+#include "tests/support/mouse_events.h"
+#include "tests/support/recording_paint_device.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,8 +13,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
@@ -21,7 +21,6 @@
 #include <QTimer>
 #include <QTranslator>
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -45,8 +44,7 @@ struct SeenBox {
 // the button to click, "Escape" to press Escape, or "" for the box's only button. Every box is logged.
 class BoxAnswerer : public QObject {
 public:
-    BoxAnswerer(QStringList answers, QStringList* log, int holdMs = 0)
-        : answers(std::move(answers)), log(log), holdMs(holdMs)
+    BoxAnswerer(QStringList answers, QStringList* log) : answers(std::move(answers)), log(log)
     {
         connect(&poll, &QTimer::timeout, this, &BoxAnswerer::answerOpenBox);
         poll.start(10);
@@ -64,8 +62,6 @@ private:
         if (!box || !box->isVisible() || busy)
             return;
         busy = true;
-        if (holdMs > 0)
-            QTest::qWait(holdMs);
         SeenBox s;
         s.title = box->windowTitle();
         s.text = box->text();
@@ -103,7 +99,6 @@ private:
 
     QStringList answers;
     QStringList* log;
-    int holdMs;
     bool busy = false;
     QTimer poll;
 };
@@ -146,21 +141,23 @@ protected:
     }
 };
 
+// The seconds a box's text shows, when it is `pattern` (%1 for the seconds) for a reading of the game clock from
+// `earliest` to `latest`; -1 when it is not.
+int secondsShown(const QString& text, const QString& pattern, int earliest, int latest)
+{
+    for (int seconds = earliest; seconds <= latest; ++seconds)
+        if (text == pattern.arg(seconds))
+            return seconds;
+    return -1;
+}
+
+// Output past a press that holds any effect the press started: the file lags the mixer by a few 1024-frame
+// buffers, far less than half a second.
+const qint64 effectFrames = framesFor(500);
+
 // Points at the two menu entries, inside their hot zones.
 const QPoint classicEntryPoint(60, 50);
 const QPoint puzzleEntryPoint(250, 320);
-
-void sendMove(QWidget& w, QPoint pos)
-{
-    QMouseEvent event(QEvent::MouseMove, pos, w.mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&w, &event);
-}
-
-void sendPress(QWidget& w, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
-{
-    QMouseEvent event(QEvent::MouseButtonPress, pos, w.mapToGlobal(pos), button, button, Qt::NoModifier);
-    QApplication::sendEvent(&w, &event);
-}
 
 // Chooses a menu entry the way a player does: the pointer moves onto it, then presses.
 void chooseEntry(QWidget& w, QPoint entry)
@@ -195,77 +192,6 @@ QImage brushAlone(const QBrush& brush, QSize deviceSize, qreal ratio)
     painter.end();
     return image;
 }
-
-// A paint device that keeps only the texts painted on it; they come back in reading order, top to bottom
-// and left to right, as the player reads them.
-class TextReader : public QPaintDevice {
-public:
-    explicit TextReader(QSize size) : size(size) {}
-
-    QPaintEngine* paintEngine() const override { return &engine; }
-
-    QStringList texts() const
-    {
-        QList<std::pair<QPointF, QString>> sorted = engine.seen;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-            return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
-        });
-        QStringList result;
-        for (const auto& item : sorted)
-            result << item.second;
-        return result;
-    }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return size.width();
-        case PdmHeight:
-            return size.height();
-        case PdmWidthMM:
-            return size.width() * 254 / 960;
-        case PdmHeightMM:
-            return size.height() * 254 / 960;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
-private:
-    class Engine : public QPaintEngine {
-    public:
-        Engine() : QPaintEngine(AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawTextItem(const QPointF& origin, const QTextItem& item) override
-        {
-            seen << std::pair(state->transform().map(origin), item.text());
-        }
-        Type type() const override { return User; }
-
-        QList<std::pair<QPointF, QString>> seen;
-    };
-
-    QSize size;
-    mutable Engine engine;
-};
 
 }  // namespace
 
@@ -802,15 +728,23 @@ private slots:
         RenderArea& a = newArea();
         knownUnsolvedClassic(a);
         log.clear();
-        QTest::qWait(1100);
+        // A whole second on the clock, so a time that never started cannot pass for the right one.
+        QVERIFY2(QTest::qWaitFor([&] { return a.ElapsedSeconds() >= 1; }, 30000),
+                 "the game clock did not reach 1 s within the 30 s guard");
         solveBoard(a);
 
         int panelWhite = -1;
-        BoxAnswerer answerer({""}, &log, 1200);  // the box stays open a while: the time must not grow
+        int secondsWhenOpen = -1;
+        BoxAnswerer answerer({""}, &log);
         answerer.whileOpen = [&] {
+            secondsWhenOpen = a.ElapsedSeconds();
+            // The box stays open until the clock has moved on, so a time read again after it would be larger.
+            QVERIFY2(QTest::qWaitFor([&] { return a.ElapsedSeconds() > secondsWhenOpen; }, 30000),
+                     "the game clock stood still for the 30 s guard");
             const QImage shot = a.grab().toImage();
             panelWhite = whitePixels(shot, QRect(10, shot.height() - 70, 100, 50));
         };
+        const int secondsBefore = a.ElapsedSeconds();
         // Pressed outside the board: the win test runs after every press.
         sendPress(a, QPoint(5, 5), Qt::LeftButton);
 
@@ -818,14 +752,20 @@ private slots:
         QCOMPARE(answerer.seen.size(), 1);
         const SeenBox& box = answerer.seen.first();
         QCOMPARE(box.title, QStringLiteral("Torvi"));
-        QCOMPARE(box.text, QStringLiteral("Congratulations! You have finished classic game for 1 sec.\n\n"
-                                          "Now you may try other type game: Puzzle."));
+        const int seconds = secondsShown(box.text,
+                                         QStringLiteral("Congratulations! You have finished classic game for %1 sec.\n\n"
+                                                        "Now you may try other type game: Puzzle."),
+                                         secondsBefore, secondsWhenOpen);
+        QVERIFY2(seconds >= 0, qPrintable(QStringLiteral("the box read \"%1\"; the game clock read %2 s before the win "
+                                                         "and %3 s when the box opened")
+                                              .arg(box.text).arg(secondsBefore).arg(secondsWhenOpen)));
         QCOMPARE(box.iconPixmapSize, QSize(64, 64));
         QCOMPARE(box.buttons.size(), 1);
         QVERIFY(box.flags.testFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint));
         QVERIFY2(panelWhite > 0, "the classic time stays on the panel while the box is open");
 
-        QCOMPARE(log, (QStringList{"box:" + box.text, "MainMenuWin()", "ClassicGameComplete(1)"}));
+        QCOMPARE(log, (QStringList{"box:" + box.text, "MainMenuWin()",
+                                   QStringLiteral("ClassicGameComplete(%1)").arg(seconds)}));
         QVERIFY(!a.engine.gameRunning);
         QCOMPARE(a.engine.gameType, 1);
         QVERIFY(!a.repaintTimer->isActive());
@@ -883,20 +823,28 @@ private slots:
         log.clear();
 
         int panelWhite = -1;
+        int secondsWhenOpen = -1;
         BoxAnswerer answerer({"", ""}, &log);
         answerer.whileOpen = [&] {
             if (panelWhite < 0) {
+                secondsWhenOpen = a.ElapsedSeconds();
                 const QImage shot = a.grab().toImage();
                 panelWhite = whitePixels(shot, QRect(0, shot.height() - 70, shot.width(), 70));
             }
         };
+        const int secondsBefore = a.ElapsedSeconds();
         sendPress(a, QPoint(5, 5), Qt::RightButton);
         QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
         QCOMPARE(panelWhite, 0);  // no time and no level while the level box is open
 
         QVERIFY(!log.isEmpty());
-        QCOMPARE(log.takeFirst(),
-                 QStringLiteral("box:Level %1-%2 complete!\n\nYou have passed the level for 0 sec.").arg(stage).arg(level));
+        const QString levelBox = log.takeFirst();
+        const QString levelText = QStringLiteral("box:Level %1-%2 complete!\n\nYou have passed the level for %3 sec.")
+                                      .arg(stage).arg(level);
+        QVERIFY2(secondsShown(levelBox, levelText, secondsBefore, secondsWhenOpen) >= 0,
+                 qPrintable(QStringLiteral("the box read \"%1\"; the level clock read %2 s before the win "
+                                           "and %3 s when the box opened")
+                                .arg(levelBox).arg(secondsBefore).arg(secondsWhenOpen)));
         if (running) {
             QVERIFY(log.last().startsWith("LevelLoaded("));
             log.last() = QStringLiteral("LevelLoaded");
@@ -963,7 +911,7 @@ private slots:
         QCOMPARE(a.engine.gameRunning, stage >= 0);
 
         const int secondsBefore = a.ElapsedSeconds();
-        TextReader reader(a.size());
+        RecordingPaintDevice reader;
         a.render(&reader);
         const int secondsAfter = a.ElapsedSeconds();
         const auto atSeconds = [&](int seconds) {
@@ -1172,9 +1120,11 @@ private slots:
         knownUnsolvedClassic(a);
         const std::vector<int> before = a.engine.levelMap;
         settings_file::sound = sound;
+        const qint64 pressFrame = framesWritten(output);
         sendPress(a, QPoint(70, 70), Qt::LeftButton);
-        QTest::qWait(300);
+        const bool outputRanOn = waitForFrames(output, pressFrame + effectFrames);
         settings_file::sound = 1;
+        QVERIFY2(outputRanOn, "the disk driver wrote less than half a second past the turn within the 60 s guard");
         closeAudio();
         QVERIFY(a.engine.levelMap != before);  // turned either way
         QCOMPARE(peakOf(output) > 0, sound != 0);
@@ -1221,16 +1171,23 @@ private slots:
 
         settings_file::sound = sound;
         int peakWhileOpen = -1;
-        // The box stays open a while: the effect is heard as the level is solved, not after the message.
-        BoxAnswerer answerer(QStringList(level == 74 ? 2 : 1, QString()), &log, 600);
+        const qint64 winFrame = framesWritten(output);
+        BoxAnswerer answerer(QStringList(level == 74 ? 2 : 1, QString()), &log);
+        // The first box stays open until the output runs half a second past the win: the effect is heard as the
+        // level is solved, not after the message.
         answerer.whileOpen = [&] {
-            if (peakWhileOpen < 0)
-                peakWhileOpen = peakOf(output);
+            if (peakWhileOpen >= 0)
+                return;
+            QVERIFY2(waitForFrames(output, winFrame + effectFrames),
+                     "the disk driver wrote less than half a second past the win within the 60 s guard");
+            peakWhileOpen = peakOf(output);
         };
         // Pressed beside the board: nothing turns, so the turn effect stays silent.
         sendPress(a, QPoint(5, 5));
-        QTest::qWait(200);
+        // As long again after the boxes, so an effect played late is in the output too.
+        const bool outputRanOn = waitForFrames(output, framesWritten(output) + effectFrames);
         settings_file::sound = 1;
+        QVERIFY2(outputRanOn, "the disk driver wrote less than half a second past the boxes within the 60 s guard");
         closeAudio();
         QVERIFY2(answerer.problems.isEmpty(), qPrintable(answerer.problems.join(u'\n')));
         QCOMPARE(answerer.seen.size(), level == 74 ? 2 : 1);

@@ -10,7 +10,7 @@
 #include "sound/sound.h"
 #include "store/report.h"
 #include "store/utils.h"
-#include "tests/engine/recording_paint_device.h"
+#include "tests/support/recording_paint_device.h"
 #include "tests/shell/modal.h"
 #include "tests/support/mouse_events.h"
 #include "tests/support/test_files.h"

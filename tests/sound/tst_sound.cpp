@@ -5,7 +5,6 @@
 #include <SDL_mixer.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -139,26 +138,37 @@ private slots:
         }
         QCOMPARE(QSet<int>(channels.begin(), channels.end()).size(), 3);
 
-        QTRY_VERIFY_WITH_TIMEOUT(Mix_Playing(-1) == 0, 5000);
+        QVERIFY2(QTest::qWaitFor([] { return Mix_Playing(-1) == 0; }, diskGuardMs),
+                 "the samples still played after the 60 s guard");
         closeAudio();
         QVERIFY(peakOf(output) > 2000);
     }
 
+    // The song's time is counted in frames the disk driver wrote, which a busy machine cannot shorten.
     void songEndsAndReportsFinished()
     {
-        QVERIFY(startAudioOn("dummy"));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString output = dir.filePath("out.raw");
+        QVERIFY(startAudioOn("disk", output));
         FMUSIC_MODULE* song = FMUSIC_LoadSong(shortSong().constData());
         QVERIFY(song);
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(FMUSIC_PlaySong(song));
+        // The file never runs ahead of the mixer, so the song starts at this frame or later.
+        const qint64 start = framesWritten(output);
         QCOMPARE(FMUSIC_IsFinished(song), 0);
-        QTest::qWait(500);
-        QCOMPARE(FMUSIC_IsFinished(song), 0);
-        // The tune lasts about 1.7 s.
-        QTRY_VERIFY_WITH_TIMEOUT(FMUSIC_IsFinished(song) != 0, 10000);
-        QVERIFY2(clock.elapsed() >= 1200, qPrintable(QString::number(clock.elapsed())));
+        // The tune sounds for about 1.7 s.
+        QVERIFY2(QTest::qWaitFor([&] { return FMUSIC_IsFinished(song) != 0; }, diskGuardMs),
+                 "the song still played after the 60 s guard");
+        const qint64 playedFrames = framesWritten(output) - start;
         QVERIFY(FMUSIC_FreeSong(song));
+        closeAudio();
+        // Half a second in, the song still plays...
+        const int peakLater = peakOf(output, start + framesFor(500), start + framesFor(600));
+        QVERIFY2(peakLater > 1000, qPrintable(QString("peak %1 from 500 to 600 ms into the song").arg(peakLater)));
+        // ...and it counts as finished only once it is over.
+        QVERIFY2(playedFrames >= framesFor(1200),
+                 qPrintable(QString("reported finished after %1 ms of output").arg(playedFrames * 1000 / mixRate)));
     }
 
     void stoppedOrReplacedSongCountsAsFinished()
@@ -250,7 +260,8 @@ private slots:
             FSOUND_SAMPLE* sample = FSOUND_Sample_Load(-1, name.constData(), 1, 0, 0);
             QVERIFY(sample);
             QVERIFY(FSOUND_PlaySound(-1, sample) >= 0);
-            QTRY_VERIFY_WITH_TIMEOUT(Mix_Playing(-1) == 0, 5000);
+            QVERIFY2(QTest::qWaitFor([] { return Mix_Playing(-1) == 0; }, diskGuardMs),
+                     "the sample still played after the 60 s guard");
         } else {
             // Background music lasts one to three minutes.
             Mix_Music* music = Mix_LoadMUS(name.constData());
@@ -263,7 +274,9 @@ private slots:
             QVERIFY(song);
             QVERIFY(FMUSIC_PlaySong(song));
             FMUSIC_SetMasterVolume(song, 128);
-            QTest::qWait(1500);
+            const qint64 start = framesWritten(output);
+            QVERIFY2(waitForFrames(output, start + framesFor(1500)),
+                     "the disk driver wrote less than 1.5 s of the song within the 60 s guard");
             QCOMPARE(FMUSIC_IsFinished(song), 0);
             QVERIFY(FMUSIC_FreeSong(song));
         }

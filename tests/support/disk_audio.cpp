@@ -8,6 +8,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QTest>
 #include <algorithm>
 #include <cstdlib>
 
@@ -15,7 +16,7 @@ bool startAudioOn(const char* driver, const QString& diskFile)
 {
     qputenv("SDL_AUDIODRIVER", driver);
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(diskFile));
-    return FSOUND_Init(44100, 32, 1) != 0;
+    return FSOUND_Init(mixRate, 32, 1) != 0;
 }
 
 void closeAudio()
@@ -31,8 +32,8 @@ void closeAudio()
 
 bool writeSquareWave(const QString& wavFile, int peak, int milliseconds)
 {
-    const quint32 rate = 44100;
-    const quint32 frames = rate * quint32(milliseconds) / 1000;
+    const quint32 rate = mixRate;
+    const auto frames = quint32(framesFor(milliseconds));
     const quint32 dataBytes = frames * 2;
     QFile file(wavFile);
     if (!file.open(QIODevice::WriteOnly))
@@ -51,12 +52,23 @@ bool writeSquareWave(const QString& wavFile, int peak, int milliseconds)
     return out.status() == QDataStream::Ok && file.flush();
 }
 
-int peakOf(const QString& rawFile)
+qint64 framesWritten(const QString& rawFile)
+{
+    // Two channels of two bytes each.
+    return QFile(rawFile).size() / 4;
+}
+
+bool waitForFrames(const QString& rawFile, qint64 frames)
+{
+    return QTest::qWaitFor([&] { return framesWritten(rawFile) >= frames; }, diskGuardMs);
+}
+
+int peakOf(const QString& rawFile, qint64 from, qint64 to)
 {
     QFile file(rawFile);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from * 4))
         return -1;
-    const QByteArray raw = file.readAll();
+    const QByteArray raw = file.read(to < 0 ? file.size() : std::max<qint64>(to - from, 0) * 4);
     const auto* values = reinterpret_cast<const qint16*>(raw.constData());
     int peak = 0;
     for (qsizetype i = 0; i < raw.size() / 2; ++i)

@@ -1,5 +1,7 @@
 // Recording paint engine: keeps the painter's shapes and texts in order instead of rasterising them.
-#include "recording_paint_device.h"
+#include "tests/support/recording_paint_device.h"
+
+#include <algorithm>
 
 RecordingPaintEngine::RecordingPaintEngine()
     : QPaintEngine(AllFeatures)
@@ -40,9 +42,21 @@ void RecordingPaintEngine::drawPixmap(const QRectF&, const QPixmap&, const QRect
     ++otherDrawCalls;
 }
 
-void RecordingPaintEngine::drawTextItem(const QPointF&, const QTextItem& item)
+void RecordingPaintEngine::drawTextItem(const QPointF& origin, const QTextItem& item)
 {
-    texts << item.text();
+    texts << std::pair(state->transform().map(origin), item.text());
+}
+
+QStringList RecordingPaintDevice::texts() const
+{
+    QList<std::pair<QPointF, QString>> sorted = engine.texts;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+    });
+    QStringList result;
+    for (const auto& text : sorted)
+        result << text.second;
+    return result;
 }
 
 int RecordingPaintDevice::metric(PaintDeviceMetric metric) const

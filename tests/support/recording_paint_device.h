@@ -36,8 +36,8 @@ public:
     Type type() const override { return User; }
 
     std::vector<RecordedShape> shapes;
-    // The texts as the player reads them, in the order drawn; no font is needed to tell them apart.
-    QStringList texts;
+    // Each text with where it was drawn; no font is needed to tell them apart.
+    QList<std::pair<QPointF, QString>> texts;
     // Anything drawn that is neither an integer rectangle nor a path.
     int otherDrawCalls = 0;
 
@@ -50,7 +50,8 @@ class RecordingPaintDevice : public QPaintDevice {
 public:
     QPaintEngine* paintEngine() const override { return &engine; }
     const std::vector<RecordedShape>& shapes() const { return engine.shapes; }
-    const QStringList& texts() const { return engine.texts; }
+    // The texts as the player reads them: top to bottom, then left to right.
+    QStringList texts() const;
 
 protected:
     int metric(PaintDeviceMetric metric) const override;
