@@ -198,7 +198,8 @@ void TestShellWindows::startupTranslation_notBesideTheProgram()
 {
     // The same rows from a copy of this suite with another language under the same names beside it: only
     // languages/ of the working folder counts, never the one beside the program.
-    const QTemporaryDir copyDir;
+    // Beside the suite itself, where programs may run: a temporary folder can be mounted noexec.
+    const QTemporaryDir copyDir(QCoreApplication::applicationDirPath() + QStringLiteral("/copy-XXXXXX"));
     QVERIFY(copyDir.isValid());
     const QString copy = copyDir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
