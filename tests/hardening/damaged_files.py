@@ -4,18 +4,20 @@
 Each row starts the game in a fresh folder whose other files are valid, starts a classic game, turns
 a cell, closes with Ctrl+Q and checks that the game neither crashed nor hung and that every file it
 could read, or could not read at all, is as it was. The rows run on a few private X servers side by side.
+An unreadable row is skipped, saying why, where no child of this run can be kept from reading a file.
     damaged_files.py <torvi binary> <compiled languages folder>
 """
 import os
 import random
 import shutil
+import subprocess
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import realgame  # noqa: E402
-from realgame import TABLES, Failure, int32, utf16  # noqa: E402
+from realgame import TABLES, Failure, Skip, int32, utf16  # noqa: E402
 
 TORVI, LANGUAGES = sys.argv[1], sys.argv[2]
 
@@ -85,11 +87,37 @@ def snapshot(path):
         return ("file", f.read())
 
 
-def play(folder, unreadable):
+# Exits with 13 (EACCES) when the file it is given cannot be opened for reading.
+OPEN_PROBE = "import sys\ntry:\n    open(sys.argv[1], 'rb').close()\nexcept PermissionError:\n    sys.exit(13)"
+
+
+def unreadable_prefix(scratch):
+    """The command prefix under which the game cannot read a file of mode 000, checked on a child started
+    through it. Without CAP_SETPCAP root's capability drop silently does nothing: the row is then skipped."""
     prefix = ()
-    if unreadable and os.geteuid() == 0:
+    if os.geteuid() == 0:
         # Root reads everything; without these two capabilities a file of mode 000 stays shut.
         prefix = ("setpriv", "--bounding-set", "-dac_override,-dac_read_search")
+    shut = os.path.join(scratch, "shut")
+    with open(shut, "wb") as f:
+        f.write(b"shut")
+    os.chmod(shut, 0)
+    command = [*prefix, sys.executable, "-c", OPEN_PROBE, shut]
+    try:
+        probe = subprocess.run(command, capture_output=True, text=True, timeout=60)
+    except subprocess.TimeoutExpired:
+        raise Failure("the check whether a child can read a file of mode 000 did not end within 60 s") from None
+    if probe.returncode == 13:
+        return prefix
+    if probe.returncode == 0:
+        how = f"through '{' '.join(prefix)}' (does root lack CAP_SETPCAP?)" if prefix else \
+            f"as user {os.geteuid()} (does it hold CAP_DAC_OVERRIDE?)"
+        raise Skip(f"no file is unreadable to the game here: a child started {how} read a file of mode 000")
+    raise Failure(f"the check whether a child can read a file of mode 000 ended with "
+                  f"{realgame.describe_end(probe.returncode)}:\n{probe.stderr}")
+
+
+def play(folder, prefix):
     game = realgame.Game(TORVI, folder, prefix)
     try:
         game.main_window()
@@ -106,6 +134,7 @@ def play(folder, unreadable):
 
 
 def run_row(name, kind, scratch):
+    prefix = unreadable_prefix(scratch) if kind == "unreadable" else ()
     folder = os.path.join(scratch, "game")
     shutil.copytree(LANGUAGES, os.path.join(folder, "languages"))
     for file, content in VALID.items():
@@ -124,7 +153,7 @@ def run_row(name, kind, scratch):
         # start-up could not load, and so stores an empty language name: the next start loads none.
         before["game.dat"] = ("file", VALID["game.dat"].replace(b"torvi_en.qm", b""))
     try:
-        play(folder, kind == "unreadable")
+        play(folder, prefix)
         if kind == "unreadable":
             os.chmod(target, 0o644)
         for file, state in before.items():

@@ -49,7 +49,16 @@ answer_name_dialog() {
   xdotool key Return
 }
 
-# Checks the main window's main-menu size and centring, presses the keys given, then closes it with Ctrl+Q.
+# Fails when a profile dialog is showing; $1 tells when. Once the main window is up, any name dialog has been
+# answered, so a profile dialog then means the game asks for a profile it has.
+no_profile_dialog() {
+  if xdotool search --onlyvisible --name "^(Creating new profile|Profiles)\$" >/dev/null 2>&1; then
+    fail "a profile dialog opened $1"
+  fi
+}
+
+# Checks the main window's main-menu size and centring, presses the keys given, then closes it with Ctrl+Q,
+# looking for a profile dialog after the keys and until the game has ended.
 check_main_window_and_quit() {
   local main geometry width height x y
   main=$(find_window Torvi) || true
@@ -65,9 +74,14 @@ check_main_window_and_quit() {
   [ "$x" -eq $(((1024 - width) / 2)) ] && [ "$y" -eq $(((768 - height) / 2)) ] || fail "not centred: $x,$y"
   xdotool windowfocus --sync "$main"
   [ $# -eq 0 ] || xdotool key "$@"
+  no_profile_dialog "on the main window before Ctrl+Q"
   xdotool key --clearmodifiers ctrl+q
-  local status=0
-  timeout 60 tail -s 0.03 --pid="$pid" -f /dev/null || fail "the game did not end after Ctrl+Q"
+  local status=0 deadline=$((SECONDS + 60))
+  while kill -0 "$pid" 2>/dev/null; do
+    no_profile_dialog "while the game was closing"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the game did not end within 60 s of Ctrl+Q"
+    sleep 0.03
+  done
   wait "$pid" || status=$?
   pid=
   [ "$status" -eq 0 ] || fail "exit code $status"
@@ -102,9 +116,7 @@ cp "$first/profiles.dat" "$work/profiles.before"
 start_game "$first"
 find_window Torvi >/dev/null || fail "main window not shown at the second start"
 # Either dialog would be shown before the main window.
-if xdotool search --onlyvisible --name "^(Creating new profile|Profiles)\$" >/dev/null 2>&1; then
-  fail "a profile dialog opened although a profile is stored"
-fi
+no_profile_dialog "at the second start although a profile is stored"
 # The volume keys reach the main window in the running game, and the volume is saved.
 check_main_window_and_quit Up Up
 cmp -s "$first/profiles.dat" "$work/profiles.before" || fail "profiles.dat changed"

@@ -14,10 +14,16 @@ MENU_SIDE = 402      # the framed play area on the main menu
 PANEL = 70           # the time panel under the board
 CLASSIC_ENTRY = (90, 57)  # the middle of the main menu's classic entry, in the play area
 POLL = 0.03          # seconds between two looks at the windows while waiting for one
+NAME_DIALOG = "Creating new profile"  # the first start asks for the player's name
+SKIPPED_STATUS = 77  # the SKIP_RETURN_CODE of the real-game tests
 
 
 class Failure(Exception):
     pass
+
+
+class Skip(Exception):
+    """A case that cannot test what it claims on this machine; the message says why."""
 
 
 # The data files' encoding: Qt's data stream of version 7, big-endian.
@@ -92,16 +98,34 @@ class Game:
     def main_window(self, timeout=60, name="Tester"):
         """Waits for the main window, giving the first-start dialog a name; the window's own dialogs are
         shown before it, so once it is visible they are too."""
+        answered = False
+
         def probe():
+            nonlocal answered
             self.check_running("at start")
-            for dialog in visible("Creating new profile"):
-                xdotool("windowfocus", "--sync", dialog)
-                xdotool("type", "--delay", "10", name)
-                xdotool("key", "Return")
+            for dialog in visible(NAME_DIALOG):
+                # Typing again would hide a game that lost or refused the first answer.
+                if answered:
+                    raise Failure(f'the "{NAME_DIALOG}" dialog opened again after it was answered')
+                self.answer_name_dialog(dialog, name)
+                answered = True
             windows = visible("Torvi")
             return windows[0] if windows else None
         self.main = wait_for("no main window", probe, timeout)
         return self.main
+
+    def answer_name_dialog(self, dialog, name, timeout=60):
+        """Types the name over the proposed one, presses Return and waits for the dialog to close."""
+        xdotool("windowfocus", "--sync", dialog)
+        xdotool("key", "--clearmodifiers", "ctrl+a")
+        xdotool("type", "--delay", "10", name)
+        xdotool("key", "Return")
+
+        def closed():
+            self.check_running(f'while the "{NAME_DIALOG}" dialog was answered')
+            return dialog not in visible(NAME_DIALOG)
+        wait_for(f'the "{NAME_DIALOG}" dialog did not close after its name was typed and Return pressed', closed,
+                 timeout)
 
     def choose_in_profile_window(self, timeout=20):
         """Accepts the profile window with "&OK" as a player would, when it is open."""
@@ -165,8 +189,8 @@ class Game:
 
 
 def run(cases, run_case, workers=4, timeout=600):
-    """Runs the script's cases (names, each done by run_case(name), which raises Failure) over a few workers,
-    each under its own X server, and prints one line per case and a summary; returns the exit status."""
+    """Runs the script's cases (names, each done by run_case(name), which raises Failure or Skip) over a few
+    workers, each under its own X server, and prints one line per case and a summary; returns the exit status."""
     if "--worker" in sys.argv:
         at = sys.argv.index("--worker")
         index, count = int(sys.argv[at + 1]), int(sys.argv[at + 2])
@@ -177,6 +201,8 @@ def run(cases, run_case, workers=4, timeout=600):
                 print(f"PASS {name} ({time.monotonic() - started:.1f} s)", flush=True)
             except Failure as failure:
                 print(f"FAIL {name}: {failure}", flush=True)
+            except Skip as skip:
+                print(f"SKIP {name}: {skip}", flush=True)
             except Exception:  # any other fault of the case still ends as a failing case, never the run
                 error = "".join(traceback.format_exception_only(*sys.exc_info()[:2])).strip()
                 print(f"FAIL {name}: unexpected error: {error}", flush=True)
@@ -202,6 +228,7 @@ def run(cases, run_case, workers=4, timeout=600):
             os.killpg(process.pid, signal.SIGTERM)
             process.wait()
     failures = []
+    skipped = []
     for index, (process, output) in enumerate(runs):
         output.seek(0)
         text = output.read()
@@ -210,12 +237,17 @@ def run(cases, run_case, workers=4, timeout=600):
         for name in cases[index::workers]:
             if any(line.startswith(f"FAIL {name}:") for line in lines):
                 failures.append(name)
+            elif any(line.startswith(f"SKIP {name}:") for line in lines):
+                skipped.append(name)
             elif not any(line.startswith(f"PASS {name} (") for line in lines):
                 failures.append(name)
                 reason = f"the run took more than {timeout} s" if late else \
                     f"its worker ended with {describe_end(process.returncode)} before it"
                 print(f"FAIL {name}: not finished: {reason}")
-    print(f"{len(cases) - len(failures)} of {len(cases)} cases passed")
+    print(f"{len(cases) - len(failures) - len(skipped)} of {len(cases)} cases passed, {len(skipped)} skipped")
+    for name in skipped:
+        print(f"  skipped: {name}")
     for name in failures:
         print(f"  failed: {name}")
-    return 1 if failures else 0
+    # A run with cases skipped and none failed ends with the status CTest is told means "skipped".
+    return 1 if failures else SKIPPED_STATUS if skipped else 0
