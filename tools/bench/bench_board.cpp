@@ -34,6 +34,16 @@ void addLevelRows()
     QTest::newRow("classic") << classicLevel.path << classicLevel.stage << classicLevel.level;
 }
 
+struct Cell {
+    int row;
+    int col;
+};
+
+Cell middleCell(const game_engine_class& engine)
+{
+    return {(engine.fieldHeight - 1) / 2, (engine.fieldWidth - 1) / 2};
+}
+
 void sendMouse(QWidget& widget, QEvent::Type type, QPoint pos)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -79,8 +89,9 @@ class BoardBench : public QObject {
         sendMouse(*area, QEvent::MouseButtonPress, entry);
         QVERIFY(area->engine.gameRunning);
         QCOMPARE(area->engine.gameType, stage == 0 ? 1 : 2);
-        turnRow = (area->engine.fieldHeight - 1) / 2;
-        turnCol = (area->engine.fieldWidth - 1) / 2;
+        const Cell middle = middleCell(area->engine);
+        turnRow = middle.row;
+        turnCol = middle.col;
         QVERIFY(!area->engine.IsTransparentBox(turnRow, turnCol));
     }
 
@@ -120,15 +131,19 @@ private slots:
     void checkWin_data() { addLevelRows(); }
     void checkWin()
     {
-        startGame();
-        if (QTest::currentTestFailed())
-            return;
-        bool solved = false;
+        QFETCH(QString, path);
+        // The win test as a move runs it, on an unsolved board: a shuffle can come back to the solved one, a
+        // loaded level turned once at its middle cell cannot.
+        game_engine_class engine;
+        QVERIFY(engine.LoadPuzzleLevel(path));
+        engine.InitPuzzleLevel();
+        const Cell middle = middleCell(engine);
+        engine.RotateClockwise(middle.row, middle.col);
+        bool solved = true;
         QBENCHMARK {
-            solved = area->engine.CheckWin();
+            solved = engine.CheckWin();
         }
-        // The level was shuffled, so the test had to look at every cell.
-        QVERIFY(!solved);
+        QVERIFY2(!solved, "the board turned once from its solved layout counts as solved");
     }
 
     void fullRedraw_data() { addLevelRows(); }

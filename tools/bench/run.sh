@@ -3,7 +3,8 @@
 # side, checks the budgets, prints the figures and writes them to <build>/bench/figures.txt.
 #   bash tools/bench/run.sh [build folder, default build]      exit status 1 when a budget is missed
 # TORVI_BENCH_ROUNDS (default 5): rounds of drawing and start-up measurements, game and floor taking turns.
-set -euo pipefail
+set -Eeuo pipefail
+shopt -s inherit_errexit  # a failing step inside a command substitution stops the run too
 src=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath -m "${1:-$src/build}")
 rounds=${TORVI_BENCH_ROUNDS:-5}
@@ -24,6 +25,17 @@ trap 'rm -rf "$work"' EXIT
 log=$work/programs.log
 results=$work/results
 mkdir -p "$results" "$build/bench"
+# Stops the run saying why: the message, then the error output of the programs run so far. Inside a command
+# substitution the message only: the step that ran it then fails in turn and shows the output.
+fail() {
+  echo "run.sh: $*" >&2
+  if [ "$BASH_SUBSHELL" -eq 0 ] && [ -s "$log" ]; then
+    echo "Error output of the programs run:" >&2
+    cat "$log" >&2
+  fi
+  exit 1
+}
+trap 'fail "line $LINENO failed (status $?): $BASH_COMMAND"' ERR
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}/runtime-$(id -u)}
 mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
@@ -34,12 +46,23 @@ cat > "$work/screens.json" << 'EOF'
 { "synchronousWindowSystemEvents": false, "windowFrameMargins": true,
   "screens": [ { "name": "S", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] }
 EOF
+# Runs one drawing benchmark, its figures going to <results>/<name>.csv. The CSV log holds no failure messages:
+# a text log beside it does. When the program fails, the run stops showing that log without its passes, warnings
+# and timings.
+measure_drawing() {
+  local name=$1 program=$2 text=$work/$1.txt output=$work/$1.out
+  if ! QT_QPA_PLATFORM="offscreen:configfile=$work/screens.json" "$program" -median 5 \
+      -o "$results/$name.csv,csv" -o "$text,txt" > "$output" 2>&1; then
+    echo "$(basename "$program") failed in $name:" >&2
+    grep -v -e '^PASS' -e '^QWARN' -e '^RESULT' -e '^     ' "$text" >&2 || true
+    cat "$output" >&2
+    exit 1
+  fi
+}
 echo "Drawing: $rounds rounds of floor and game (about 40 s each) ..."
 for r in $(seq "$rounds"); do
-  QT_QPA_PLATFORM="offscreen:configfile=$work/screens.json" "$bench/torvi_floor_draw" -median 5 -csv \
-    2>> "$log" | grep '^"' > "$results/floor-$r.csv"
-  QT_QPA_PLATFORM="offscreen:configfile=$work/screens.json" "$bench/torvi_bench_board" -median 5 -csv \
-    2>> "$log" | grep '^"' > "$results/board-$r.csv"
+  measure_drawing "floor-$r" "$bench/torvi_floor_draw"
+  measure_drawing "board-$r" "$bench/torvi_bench_board"
 done
 
 # Start-up, memory and idle cost under the private X server.
@@ -60,20 +83,23 @@ start() {
 }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+# The programs are not our children (the clock starts them): one has ended when it is gone, or a zombie left to
+# its new parent.
+running() { [ -e "/proc/$1" ] && [ "$(sed 's/^.*) //' "/proc/$1/stat" 2> /dev/null | cut -d' ' -f1)" != Z ]; }
 stop() {
   kill "$1"
-  # Not our child (the clock started it): wait until it has ended (gone, or a zombie left to its new parent).
   local i
   for i in $(seq 100); do
-    [ -e "/proc/$1" ] && [ "$(sed 's/^.*) //' "/proc/$1/stat" 2> /dev/null | cut -d' ' -f1)" != Z ] || return 0
+    running "$1" || return 0
     sleep 0.1
   done
   echo "process $1 did not end" >&2
   return 1
 }
-# CPU percent used by a running program over ten idle seconds.
+# CPU percent used by a running program over ten idle seconds, after a second for the work its last step started.
 idle_cpu() {
   local before after
+  sleep 1
   before=$(cpu_ticks "$1")
   sleep 10
   after=$(cpu_ticks "$1")
@@ -94,28 +120,26 @@ done
 
 echo "Idle: ten seconds each on the floor, the game's main menu and a classic game ..."
 pid=$(start "Start-up floor" "$work/idle-floor" "$bench/torvi_floor_startup")
-sleep 1
 idle_cpu "$pid" > "$results/idle-floor"
 stop "$pid"
 pid=$(start Torvi "$work/idle-game" "$run/torvi")
 window=$(cut -d' ' -f3 "$work/idle-game")
-sleep 1
 idle_cpu "$pid" > "$results/idle-menu"
 # The classic entry lies at (20, 20, 140, 75) in the play area, which sits one pixel inside the frame below the toolbar.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 menu_height=$HEIGHT
 toolbar=$(( HEIGHT - 402 ))
-xdotool mousemove --window "$window" 80 $(( toolbar + 1 + 57 ))
-sleep 0.3
-xdotool click 1
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
-if [ "$HEIGHT" = "$menu_height" ]; then
-  echo "the classic game did not start (window still $WIDTH x $HEIGHT)" >&2
-  exit 1
-fi
+xdotool mousemove --window "$window" 80 $(( toolbar + 1 + 57 )) click 1
+# The window takes the classic board's size once the game has started.
+deadline=$(( SECONDS + 60 ))
+while eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" = "$menu_height" ]; do
+  running "$pid" || fail "the game ended after the click on the classic entry"
+  [ "$SECONDS" -lt "$deadline" ] \
+    || fail "the classic game did not start within 60 s of the click (window still $WIDTH x $HEIGHT)"
+  sleep 0.03
+done
 idle_cpu "$pid" > "$results/idle-game"
 stop "$pid"
 
-python3 "$src/tools/bench/report.py" "$results" "$rounds" | tee "$build/bench/figures.txt"
-exit "${PIPESTATUS[0]}"
+# A missed budget is no failed step: the report names it.
+python3 "$src/tools/bench/report.py" "$results" "$rounds" | tee "$build/bench/figures.txt" || exit 1
